@@ -1,0 +1,164 @@
+"""Referee games for the protocol engines (XBoard protocol, version 1 or 2).
+
+The harness plays one side with random legal moves (seeded), the engine the other. Before
+each of its moves the harness sends a few well-formed illegal moves and expects
+"Illegal move:" for each; every engine move must be one of the referee's legal moves; when
+the referee says the game is over by mate or stalemate the engine must print the right
+result line, and every draw it claims must be a true one.
+"""
+import random
+
+import pseudo_legal
+from referee import Referee
+from xboard_driver import XBoardProgram
+
+RESULT_LINES = {
+    "1-0 {White mates}": "checkmate",
+    "0-1 {Black mates}": "checkmate",
+    "1/2-1/2 {Stalemate}": "stalemate",
+    "1/2-1/2 {Draw by repetition}": "repetition",
+    "1/2-1/2 {Draw by fifty move rule}": "fifty",
+}
+ANSWER = r"^(move \S+|Illegal move:|Error \(unknown command\)|resign|1-0 |0-1 |1/2-1/2 )"
+
+
+class GameFault(AssertionError):
+    pass
+
+
+def position_key(fen):
+    """Pieces, side to move and castling rights: what makes two positions the same."""
+    return " ".join(fen.split()[:3])
+
+
+def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",), cwd=None,
+                     variant="chess", illegal_per_move=1, promotion="q", move_timeout=60.0,
+                     log=None):
+    """Play one game; returns a dict of figures, raises GameFault on a fault.
+
+    prelude: lines sent first (for a version-2 engine a callable taking the engine can do the
+    handshake); setup: lines sent after "new" (clock or depth). The engine plays the side the
+    seed gives it: black after "new", or white after "go"."""
+    rng = random.Random(seed)
+    eng = XBoardProgram(argv, cwd=cwd)
+    ref = Referee(variant)
+    moves = []
+    seen_positions = {}
+    stats = {"plies": 0, "engine": 0, "typed": 0, "illegal": 0, "end": "plies"}
+
+    def fault(text):
+        tail = "\n".join("%s %s" % t for t in eng.transcript[-12:])
+        raise GameFault("seed %d, after %s: %s\nlast lines:\n%s"
+                        % (seed, " ".join(moves) or "(start)", text, tail))
+
+    def note_position():
+        fen = ref.fen(moves)
+        key = position_key(fen)
+        seen_positions[key] = seen_positions.get(key, 0) + 1
+        return fen, key
+
+    def check_claim(line, fen, key):
+        kind = RESULT_LINES.get(line)
+        if kind is None:
+            fault("unexpected answer %r" % line)
+        status = ref.status(moves)
+        if kind in ("checkmate", "stalemate"):
+            if status != kind:
+                fault("claims %r but the referee says %s" % (line, status))
+            mover_white = len(moves) % 2 == 1  # the side that just moved
+            if kind == "checkmate" and (line.startswith("1-0") != mover_white):
+                fault("mate credited to the wrong side: %r" % line)
+        elif kind == "repetition" and seen_positions.get(key, 0) < 3:
+            fault("claims a repetition, position seen %d times" % seen_positions.get(key, 0))
+        elif kind == "fifty" and int(fen.split()[4]) < 100:
+            fault("claims the fifty-move rule at half-move clock %s" % fen.split()[4])
+        return kind
+
+    def expect_result_if_over():
+        """After a move: when the referee says the game is over, the engine must say so."""
+        status = ref.status(moves)
+        if status == "ongoing":
+            return None
+        line = next_answer()
+        check_claim(line, *note_position_cached)
+        return status
+
+    def next_answer():
+        try:
+            seen = eng.lines_until(ANSWER, move_timeout)
+        except TimeoutError as e:
+            fault(str(e))
+        return seen[-1]
+
+    try:
+        if callable(prelude):
+            prelude(eng)
+        else:
+            for line in prelude:
+                eng.send(line)
+        eng.send("new")
+        for line in setup:
+            eng.send(line)
+        harness_white = rng.random() < 0.5
+        if not harness_white:
+            eng.send("go")
+        note_position_cached = note_position()
+        while stats["plies"] < plies:
+            legal = ref.legal_moves(moves)
+            if not legal:
+                break
+            white_to_move = len(moves) % 2 == 0
+            if white_to_move == harness_white:
+                fen = note_position_cached[0]
+                shaped = [m for m in pseudo_legal.shape_moves(fen) if m[:4] not in {l[:4] for l in legal}]
+                bad = rng.sample(shaped, min(len(shaped), illegal_per_move))
+                claimed = None
+                for m in bad:
+                    eng.send(m[:4])
+                    line = next_answer()
+                    if line in RESULT_LINES:
+                        # A draw claimed right after the engine's own last move.
+                        claimed = check_claim(line, *note_position_cached)
+                        break
+                    if line != "Illegal move:" + m[:4]:
+                        fault("illegal %s answered %r" % (m, line))
+                    stats["illegal"] += 1
+                if claimed:
+                    stats["end"] = claimed
+                    break
+                choices = [m for m in legal if len(m) == 4 or m[4] == promotion]
+                move = rng.choice(choices)
+                eng.send(move)
+                stats["typed"] += 1
+            else:
+                line = next_answer()
+                if not line.startswith("move "):
+                    if line == "resign":
+                        fault("engine resigned with legal moves %s" % legal[:5])
+                    kind = check_claim(line, *note_position_cached)
+                    stats["end"] = kind
+                    break
+                move = line.split()[1]
+                if move not in legal and move + promotion not in legal:
+                    fault("engine move %s is not legal; legal: %s" % (move, " ".join(legal)))
+                if move not in legal:
+                    move += promotion
+                stats["engine"] += 1
+            moves.append(move)
+            stats["plies"] += 1
+            note_position_cached = note_position()
+            over = expect_result_if_over()
+            if over:
+                stats["end"] = over
+                break
+        if log:
+            log.write("seed %d: %s\n" % (seed, " ".join(moves)))
+        eng.send("quit")
+        status = eng.close()
+        if status != 0:
+            fault("exit status %d after quit" % status)
+    finally:
+        eng.kill()
+        ref.close()
+    stats["moves"] = moves
+    return stats
