@@ -1,0 +1,85 @@
+// The engine's global state, the start position, the board print and the millisecond clock.
+#include "vornix.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/time.h>
+
+signed char b[BoardBytes];
+
+int od[MaxTypes];
+int o[StepSlots];
+int of[StepSlots];
+int w[MaxTypes];
+char centr[32];
+char piecetype[32];
+char piecename[32];
+int sh;
+int oo[32];
+char n[33] = ".*XKNBRQEWFMACHG?x+knbrqewfmachg";
+int BW = 8, BH = 8;
+
+int Side, Q, O = S, LL, R, Fifty, K, PromPiece, J, Z;
+signed char L;
+int N, Ticks, tlim, MaxDepth = 30, Post, Score, GamePtr;
+
+int GameHistory[HistorySize];
+int HistPtr;
+signed char HistoryBoards[HistorySize][SnapshotBytes];
+
+HashEntry *A;
+int U = 8388607;
+
+namespace {
+
+constexpr int Rows = 8;
+constexpr int WhiteBackRow = 112;  // first square of row 7
+constexpr int BlackPawnRow = 16;   // first square of row 1
+constexpr int WhitePawnRow = 96;   // first square of row 6
+constexpr int PhaseUnit = 128;     // R counts material in units of 128
+constexpr int PhaseSkipColumn = 3; // the pieces on this column do not count in R
+
+// Centre value of column c, row r: squared distance from column BW/2 and row 3.5, truncated.
+int CentreValue(int c, int r) {
+  double dc = c - BW / 2, dr = r - 3.5;
+  return static_cast<int>(dc * dc + dr * dr);
+}
+
+}  // namespace
+
+void InitGame() {
+  // Empty the playing area, then set up both back ranks and pawn rows column by column.
+  std::memset(b, 0, 16 * BH);
+  for (int c = BW - 1; c >= 0; c--) {
+    b[c] = static_cast<signed char>(oo[16 + c] + BlackBit);
+    b[WhiteBackRow + c] = static_cast<signed char>(oo[c]);
+    b[BlackPawnRow + c] = BlackPawn + BlackBit;
+    b[WhitePawnRow + c] = WhitePawn;
+    for (int r = Rows - 1; r >= 0; r--)
+      b[CentreBase + 16 * r + c] = static_cast<signed char>(CentreValue(c, r));
+  }
+  Side = 0;
+  Q = 0;
+  O = S;
+  Fifty = 0;
+  // Game phase: the pieces' material in units of 128, without pawns and column 3.
+  R = 0;
+  for (int c = 0; c < BW; c++)
+    if (c != PhaseSkipColumn) R += w[oo[c]] / PhaseUnit + w[oo[16 + c]] / PhaseUnit;
+}
+
+void pboard() {
+  for (int r = 0; r < 8; r++) {
+    for (int c = 0; c < BW; c++) std::printf(" %c", n[b[16 * r + c] & 31]);
+    std::printf(" \n");
+  }
+}
+
+int GetTickCount() {
+  timeval t;
+  gettimeofday(&t, nullptr);
+  // Wraps modulo 2^32 like any millisecond counter; only differences are used.
+  uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u +
+                                      static_cast<uint64_t>(t.tv_usec) / 1000u);
+  return static_cast<int>(ms);
+}

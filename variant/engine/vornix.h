@@ -1,0 +1,119 @@
+// The shared state of the vornix engine: the board, the per-type piece tables that the
+// piece-description reader fills, the game-state scalars that the driver and the search
+// function D both read and write, the hash table, the game record and the snapshot ring.
+// The front end calls the engine only through the routines declared at the end.
+#pragma once
+
+#include <cstdint>
+
+// Fixed constants: S is the off-board bit, the "no square" value, the key-table stride and the
+// root flag of D; I is the infinite score; M is the 0x88 mask of one pawn term.
+constexpr int S = 128;
+constexpr int I = 8000;
+constexpr int M = 136;
+
+// Table sizes.
+constexpr int BoardBytes = 513;     // b[0..127] board, b[128] scratch, b[257 + sq] centre table
+constexpr int CentreBase = 257;     // offset of the centre table in b
+constexpr int MaxTypes = 16;        // piece types 1..15 (0 = empty)
+constexpr int StepSlots = 256;      // slots of o and of
+constexpr int KeyTableBytes = 4104; // T
+constexpr int HistorySize = 1024;   // GameHistory entries and HistoryBoards snapshots
+constexpr int SnapshotBytes = 128;  // bytes per snapshot
+
+// Piece code bits.
+constexpr int TypeMask = 15;
+constexpr int BlackBit = 16;  // colour: 0 White, 16 Black
+constexpr int MovedBit = 32;
+constexpr int BonusBits = 192;
+
+// Fixed type roles.
+constexpr int WhitePawn = 1;
+constexpr int BlackPawn = 2;
+constexpr int KingType = 3;
+constexpr int RookType = 6;   // castling partner
+constexpr int PromoType = 7;  // what a pawn becomes
+
+// Rights-word bits of a step (of[]).
+constexpr int RightCapture = 1;
+constexpr int RightQuiet = 2;
+constexpr int RightStop = 4;
+constexpr int RightHop = 8;
+constexpr int RightFixed = 128;
+constexpr int RightCylinder = 256;
+constexpr int RightLame = 512;
+constexpr int StepChangeShift = 12;
+constexpr int ModeShift = 4;
+
+// The board: one signed byte per square (16 x row + column), scratch cell 128, centre table.
+extern signed char b[BoardBytes];
+
+// Per-type tables (filled by the piece-description reader for types 1..15).
+extern int od[MaxTypes];        // index in o of the slot before type t's first step
+extern int o[StepSlots];        // step vectors; each type's run ends with 0
+extern int of[StepSlots];       // rights word of each step
+extern int w[MaxTypes];         // value of each type; negative = royal
+extern char centr[32];          // 1: the type gets the centralisation term
+extern char piecetype[32];      // letter AND 31 -> type
+extern char piecename[32];      // type -> letter AND 31
+extern int sh;                  // shift of bonus bits and promotion gain (0 or 3)
+extern int oo[32];              // back ranks: oo[col] White (row 7), oo[16 + col] Black (row 0)
+extern char n[33];              // print letters for code AND 31
+extern int BW, BH;              // board width (1..12) and height (8)
+
+// Game state shared by the driver and D.
+extern int Side;       // side to move, 0 or 16
+extern int Q;          // material balance from the side to move's view
+extern int O;          // skip square of the last move (e.p. / castling test), 128 if none
+extern int LL;         // to-square of the last move played
+extern int R;          // game-phase counter
+extern int Fifty;      // plies since the last capture or pawn move
+extern int K;          // from-square of the move to play, or I to let D choose
+extern signed char L;  // to-square of the move to play
+extern int PromPiece;  // subtracted from a promoted piece's code when played (7 - type)
+extern int J, Z;       // hash keys of the current position (index, lock)
+extern int N;          // node counter (iterations of calls of D)
+extern int Ticks;      // clock at the start of thinking
+extern int tlim;       // time budget in milliseconds
+extern int MaxDepth;   // iteration depth limit (starts at 30)
+extern int Post;       // thinking output on (1) / off (0)
+extern int Score;      // score of the move the engine chose
+extern int GamePtr;    // number of moves in GameHistory
+
+// Game record and repetition snapshots.
+extern int GameHistory[HistorySize];  // each move as from * 256 + to
+extern int HistPtr;                   // ring index of the current snapshot
+extern signed char HistoryBoards[HistorySize][SnapshotBytes];
+
+// Key table: bytes 131..4102 random, the rest 0.
+extern unsigned char T[KeyTableBytes];
+
+// Hash table entry, 12 bytes.
+struct HashEntry {
+  int32_t lock;        // Z of the stored position
+  int32_t score;       // best score of the stored iteration
+  signed char from;    // best move's from-square
+  signed char to;      // best move's to-square, +128 when it left no skip square
+  signed char depth;   // iteration depth; 98 = illegal position, 99 = game position
+  signed char bounds;  // 8 lower bound, 128 (as a byte: -128) upper bound
+};
+static_assert(sizeof(HashEntry) == 12, "hash entries are 12 bytes");
+
+constexpr int BoundLower = 8;
+constexpr int BoundUpper = 128;
+constexpr int DepthIllegal = 98;
+constexpr int DepthGame = 99;
+
+// The hash table: U + 1 entries, U = 2^k - 1. The driver allocates A (and frees / reallocates
+// it on memory); the engine only indexes it with J and U.
+extern HashEntry *A;
+extern int U;
+
+// Routines the front end calls.
+void InitEngine();          // fills T from rand(), then srand(GetTickCount())
+void InitGame();            // start position from oo and BW, centre table, game scalars
+int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth);
+int PrintResult(int side);  // 0 game goes on; 1 repetition, 2 stalemate, 3 mate, 4 fifty moves
+void CopyBoard(int index);  // snapshot of the board into HistoryBoards[index]
+void pboard();              // print the board
+int GetTickCount();         // milliseconds of the time of day (differences only)
