@@ -1,0 +1,80 @@
+// The hash table's storage: its size from the command line or the memory command, its
+// allocation, and the three ways the front end clears it.
+#include <cstdlib>
+#include <type_traits>
+
+#include "frontend.h"
+
+namespace {
+
+using Entry = std::remove_reference_t<decltype(*A)>;
+
+constexpr long long Megabyte = 1048576;
+constexpr long long EntryBytes = 12;  // lock, score, from, to, depth, bounds
+constexpr long long LargestMask = 2147483647;  // 2^31 - 1
+
+// A zeroed table of mask + 1 entries, or nullptr when the memory cannot be had.
+Entry *NewTable(int mask) {
+  size_t entries = static_cast<size_t>(mask) + 1;
+  return static_cast<Entry *>(std::calloc(entries, sizeof(Entry)));
+}
+
+}  // namespace
+
+int MaskForExponent(long long exponent) {
+  if (exponent < 0) exponent = 0;
+  if (exponent > MaxExponent) exponent = MaxExponent;
+  return static_cast<int>((1LL << exponent) - 1);
+}
+
+int MaskForMemory(int megabytes) {
+  if (megabytes < 0) return -1;  // no such budget: the table stays as it is
+  long long budget = megabytes * Megabyte / EntryBytes;  // entries that fit
+  long long u = LargestMask;
+  while (u > budget) u >>= 1;
+  return static_cast<int>(u);
+}
+
+void AllocateStartupTable(int mask) {
+  // halve the request until the machine grants it; a table of one entry still works
+  for (;;) {
+    Entry *table = NewTable(mask);
+    if (table != nullptr) {
+      A = table;
+      U = mask;
+      return;
+    }
+    if (mask == 0) std::exit(0);
+    mask >>= 1;
+  }
+}
+
+bool ResizeTable(int mask) {
+  Entry *table = NewTable(mask);
+  if (table == nullptr) return false;
+  std::free(A);
+  A = table;
+  U = mask;
+  return true;
+}
+
+void EmptyTable() {
+  for (long long i = 0; i <= U; i++) {
+    A[i].lock = 0;
+    A[i].from = 0;
+    A[i].to = 0;
+    A[i].depth = 0;
+    A[i].bounds = 0;
+  }
+}
+
+void ClearLocks() {
+  for (long long i = 0; i <= U; i++) A[i].lock = 0;
+}
+
+void ClearLocksAndDepths() {
+  for (long long i = 0; i <= U; i++) {
+    A[i].lock = 0;
+    A[i].depth = 0;
+  }
+}

@@ -1,0 +1,209 @@
+// The piece-description reader: loads one variant from the file named by inifile into the
+// engine's board size and per-type tables, and lists the variants of vrnx.ini.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "frontend.h"
+
+namespace {
+
+// The tables one description fills. The reader fills a copy and hands it to the engine only
+// when the whole description is usable, so a refused variant leaves the loaded one in place.
+struct Tables {
+  int bw, bh;
+  decltype(oo) start;
+  decltype(o) steps;
+  decltype(of) rights;
+  decltype(od) first;
+  decltype(w) value;
+  decltype(centr) central;
+  decltype(piecetype) types;
+  decltype(piecename) names;
+};
+
+void TakeTables(Tables &t) {
+  t.bw = BW;
+  t.bh = BH;
+  std::memcpy(t.start, oo, sizeof oo);
+  std::memcpy(t.steps, o, sizeof o);
+  std::memcpy(t.rights, of, sizeof of);
+  std::memcpy(t.first, od, sizeof od);
+  std::memcpy(t.value, w, sizeof w);
+  std::memcpy(t.central, centr, sizeof centr);
+  std::memcpy(t.types, piecetype, sizeof piecetype);
+  std::memcpy(t.names, piecename, sizeof piecename);
+}
+
+void GiveTables(const Tables &t) {
+  BW = t.bw;
+  BH = t.bh;
+  std::memcpy(oo, t.start, sizeof oo);
+  std::memcpy(o, t.steps, sizeof o);
+  std::memcpy(of, t.rights, sizeof of);
+  std::memcpy(od, t.first, sizeof od);
+  std::memcpy(w, t.value, sizeof w);
+  std::memcpy(centr, t.central, sizeof centr);
+  std::memcpy(piecetype, t.types, sizeof piecetype);
+  std::memcpy(piecename, t.names, sizeof piecename);
+  sh = w[7] < 250 ? 3 : 0;  // small values: bonus bits and promotion gain are scaled down
+}
+
+// Skips the rest of the current line, its line end included; false at the end of the file.
+bool SkipLine(FILE *f) {
+  int c;
+  while ((c = std::getc(f)) != EOF)
+    if (c == '\n') return true;
+  return false;
+}
+
+// Reads a section line "Game: <name>" at the current position. Returns 1 with the name
+// (at most 79 characters), 0 when the position holds no usable section line, EOF at the end.
+// A name longer than 79 characters is no usable name: its line is not a section line.
+int ReadSectionName(FILE *f, char *name) {
+  int r = std::fscanf(f, "Game: %79s", name);
+  if (r != 1) return r;
+  int c = std::getc(f);
+  if (c != EOF && !std::isspace(c)) return 0;  // the name goes on past 79 characters
+  if (c != EOF) std::ungetc(c, f);
+  return 1;
+}
+
+// Puts the file at the description of the named section; false when the file has none.
+bool FindSection(FILE *f, const char *name) {
+  char found[NameSize];
+  for (;;) {
+    int r = ReadSectionName(f, found);
+    if (r == EOF) return false;
+    if (r == 1 && std::strcmp(found, name) == 0) return true;
+    if (!SkipLine(f)) return false;
+  }
+}
+
+// Ends the program after a file it cannot use.
+[[noreturn]] void Unusable() {
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+// A description the engine refuses: at start-up the program ends, for a named variant the
+// loaded one stays.
+void Refuse(FILE *f, const char *name) {
+  std::fclose(f);
+  if (name == nullptr) Unusable();
+}
+
+}  // namespace
+
+void LoadGame(const char *name) {
+  // the file, and its version line
+  FILE *f = std::fopen(inifile, "r");
+  if (f == nullptr) {
+    std::printf("telluser piece-desription file '%s'  not found\n", inifile);
+    Unusable();
+  }
+  char version = 0;
+  if (std::fscanf(f, "version 4.8(%c)", &version) != 1 || version != 'w') {
+    std::printf("telluser incompatible vrnx.ini file\n");
+    Unusable();
+  }
+
+  // the named section, or the start-up description right after the version line
+  if (name != nullptr && !FindSection(f, name)) {
+    std::printf("telluser variant %s not supported\n", name);
+    std::fclose(f);
+    return;
+  }
+
+  Tables t;
+  TakeTables(t);
+
+  // board size: 1 to 12 files, exactly 8 ranks
+  int sized = std::fscanf(f, "%dx%d", &t.bw, &t.bh);
+  if (sized != 2 || t.bw < 1 || t.bw > 12 || t.bh != 8) {
+    std::printf("telluser unsupported board size %dx%d\n", t.bw, t.bh);
+    Unusable();
+  }
+
+  // the back ranks: piece type numbers, white's row 7 first, then black's row 0
+  for (int c = 0; c < t.bw; c++) (void)std::fscanf(f, "%d", &t.start[c]);
+  for (int c = 0; c < t.bw; c++) (void)std::fscanf(f, "%d", &t.start[16 + c]);
+  for (int c = 0; c < t.bw; c++) {
+    for (int row : {0, 16}) {
+      int type = t.start[row + c];
+      if (type < 0 || type > MaxPieceTypes) {
+        std::printf("telluser start position holds piece type %d, not 0 to 15\n", type);
+        Refuse(f, name);
+        return;
+      }
+    }
+  }
+
+  // a new variant: the stored search results belong to the old one
+  EmptyTable();
+
+  // piece lines "%c:%d" and step lines "%d,%x", until an item that is neither
+  std::memset(t.types, 0, sizeof t.types);
+  int k = 0;   // piece types read
+  int s = -1;  // slot of the 0 that ends the current type's run of steps
+  for (;;) {
+    int step;
+    unsigned rights;
+    char letter;
+    int value;
+    if (std::fscanf(f, "%d,%x", &step, &rights) == 2) {
+      if (s < 0) continue;  // a step before the first piece line belongs to no type
+      if (s + 1 >= StepSlots) {
+        std::printf("telluser too many piece and step lines, more than %d\n", StepSlots);
+        Refuse(f, name);
+        return;
+      }
+      t.steps[s] = step;
+      t.rights[s] = static_cast<int>(rights);
+    } else if (std::fscanf(f, "%c:%d", &letter, &value) == 2) {
+      if (k == MaxPieceTypes) {
+        std::printf("telluser too many piece types, more than %d\n", MaxPieceTypes);
+        Refuse(f, name);
+        return;
+      }
+      if (s + 1 >= StepSlots) {
+        std::printf("telluser too many piece and step lines, more than %d\n", StepSlots);
+        Refuse(f, name);
+        return;
+      }
+      int code = static_cast<unsigned char>(letter) & 31;
+      k += 1;
+      t.value[k] = value;
+      t.first[k] = s;
+      t.central[k] = letter >= 'a';  // lower case: the piece is drawn to the centre
+      t.types[code] = k;
+      t.names[k] = code;
+    } else {
+      break;
+    }
+    s += 1;
+    t.steps[s] = 0;  // ends the run of steps (so far)
+  }
+  std::fclose(f);
+  GiveTables(t);
+}
+
+void PrintVariants() {
+  FILE *f = std::fopen("vrnx.ini", "r");
+  if (f == nullptr) return;
+  char found[NameSize];
+  bool first = true;
+  for (;;) {
+    int r = ReadSectionName(f, found);
+    if (r == EOF) break;
+    if (r == 1) {
+      std::printf(first ? "%s" : ",%s", found);
+      first = false;
+    } else if (!SkipLine(f)) {
+      break;
+    }
+  }
+  std::fclose(f);
+}

@@ -1,0 +1,214 @@
+// The program's spine: start-up, and the loop that either lets the engine think and move or
+// reads one protocol command and carries it out.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend.h"
+
+int EngineSide = -1;
+char line[LineSize];
+char command[LineSize];
+
+namespace {
+
+constexpr int ReplyDepth = 3;  // iteration depth of the think-and-play and play-a-move calls
+constexpr int HintDepth = 6;   // iteration depth of the hint's report call
+constexpr int ReportFlag = 4 * S;
+
+char FileChar(int sq) { return static_cast<char>('a' + (sq & 15)); }
+char RankChar(int sq) { return static_cast<char>('0' + BH - (sq >> 4)); }
+bool IsFile(unsigned char c) { return c >= 'a' && c <= 'a' + BW - 1; }
+bool IsRank(unsigned char c) { return c >= '1' && c <= '0' + BH; }
+
+// After a move D has played: record it, flip the side to move, store the snapshot and ask
+// whether the game has ended; the engine stops playing when it has.
+void MovePlayed() {
+  GameHistory[GamePtr] = K * 256 + L;
+  GamePtr += 1;
+  Side ^= 16;
+  HistPtr = (HistPtr + 1) & RingMask;
+  CopyBoard(HistPtr);
+}
+
+void EngineMove() {
+  if (GamePtr >= HistorySize) {
+    // the game record is full: the engine cannot play on
+    std::printf("telluser game record full (%d half-moves)\n", HistorySize);
+    EngineSide = -1;
+    return;
+  }
+  Ticks = GetTickCount();
+  tlim = TimeBudget();
+  PromPiece = 0;
+  N = 0;
+  K = I;
+  if (D(Side, -I, I, Q, O, LL | S, ReplyDepth) != I) {
+    // no move played: mated or stalemated, or the search found nothing it would play
+    if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
+    EngineSide = -1;
+    return;
+  }
+  std::printf("move %c%c%c%c\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L));
+  ClockAfterMove(GetTickCount());
+  MovePlayed();
+  if (Resign && Score <= -Threshold) {
+    std::printf("resign\n");
+    EngineSide = -1;
+  } else if (PrintResult(Side)) {
+    EngineSide = -1;
+  }
+}
+
+// A line whose word is no command: a move in coordinates, e2e4 or e7e8n.
+void UserMove() {
+  const unsigned char *m = reinterpret_cast<const unsigned char *>(line);
+  bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
+  // the promotion letter; none (line end or white space) means type 7
+  int letter = m[4];
+  if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t') letter = piecename[7];
+  PromPiece = 7 - piecetype[letter & 31];
+  if (PromPiece == 7) PromPiece = 0;  // no type has the letter
+  K = m[0] - 16 * m[1] + 799;
+  L = static_cast<signed char>(m[2] - 16 * m[3] + 799);
+  if (!onBoard) {
+    std::printf("Error (unknown command): %s\n", command);
+    return;
+  }
+  if (GamePtr >= HistorySize) {
+    std::printf("Illegal move (game record full):%s\n", line);
+    return;
+  }
+  if (D(Side, -I, I, Q, O, LL | S, ReplyDepth) == I) {
+    MovePlayed();
+    if (PrintResult(Side)) EngineSide = -1;
+  } else {
+    std::printf("Illegal move:%s\n", line);
+  }
+}
+
+void Hint() {
+  D(Side, -I, I, Q, O, LL | ReportFlag, HintDepth);
+  if (K != 0 || L != 0) std::printf("Hint: %c%c%c%c\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L));
+}
+
+void Protover() {
+  std::printf("feature myname=\"Vornix 4.8L\"\n");
+  std::printf("feature memory=1\n");
+  std::printf("feature setboard=0 ping=1 done=0\n");
+  std::printf("feature variants=\"");
+  PrintVariants();
+  std::printf("\"\n");
+  PrintOptions();
+}
+
+void Ping(const char *cmd) {
+  int number = 0;
+  std::sscanf(cmd, "ping %d", &number);
+  std::printf("pong %d\n", number);
+}
+
+void Nothing(const char *) {}
+
+// The commands in the order they are tested; the first exact match is carried out. Each
+// gets the line from its word on.
+struct Command {
+  const char *name;
+  void (*run)(const char *cmd);
+};
+
+const Command Commands[] = {
+    {"xboard", Nothing},
+    {"protover", [](const char *) { Protover(); }},
+    {"ping", Ping},
+    {"p", [](const char *) { pboard(); }},
+    {"memory", MemoryCommand},
+    {"new", [](const char *) { NewGame(); }},
+    {"quit", [](const char *) { std::fflush(stdout); std::exit(0); }},
+    {"force", [](const char *) { EngineSide = -1; }},
+    {"white", [](const char *) { Side = 0; EngineSide = 16; }},
+    {"black", [](const char *) { Side = 16; EngineSide = 0; }},
+    {"st", StCommand},
+    {"sd", SdCommand},
+    {"level", LevelCommand},
+    {"time", TimeCommand},
+    {"otim", Nothing},
+    {"easy", Nothing},
+    {"hard", Nothing},
+    {"accepted", Nothing},
+    {"rejected", Nothing},
+    {"random", Nothing},
+    {"option", OptionCommand},
+    {"go", [](const char *) { EngineSide = Side; GoClock(); }},
+    {"hint", [](const char *) { Hint(); }},
+    {"undo", [](const char *) { TakeBack(1); }},
+    {"remove", [](const char *) { TakeBack(2); }},
+    {"post", [](const char *) { Post = 1; }},
+    {"nopost", [](const char *) { Post = 0; }},
+    {"variant", VariantCommand},
+    {"edit", [](const char *) { EditCommand(); }},
+};
+
+}  // namespace
+
+void ReadCommandLine(int argc, char **argv) {
+  int next = 1;
+  if (argc > next) {
+    // a leading number is the hash table's exponent
+    char *end;
+    long long exponent = std::strtoll(argv[next], &end, 10);
+    if (end != argv[next]) {
+      U = MaskForExponent(exponent);
+      next += 1;
+    }
+  }
+  AllocateStartupTable(U);
+  if (argc > next) inifile = argv[next];
+}
+
+bool ReadLine() {
+  std::memset(line, 0, sizeof line);  // nothing of an earlier line stays behind the new one
+  return std::fgets(line, sizeof line, stdin) != nullptr;
+}
+
+void CarryOut() {
+  if (line[0] == '\n' || line[0] == 0) return;
+  // the first word; a line of white space only does nothing
+  if (std::sscanf(line, "%255s", command) != 1) return;
+  const char *cmd = line + std::strspn(line, " \t\r\n\v\f");  // the line from its word on
+  for (const Command &c : Commands) {
+    if (std::strcmp(command, c.name) == 0) {
+      c.run(cmd);
+      return;
+    }
+  }
+  UserMove();
+}
+
+void StartUp(int argc, char **argv) {
+  ReadCommandLine(argc, argv);
+  std::signal(SIGINT, SIG_IGN);
+  std::printf("tellics say     Vornix 4.8L\n");
+  std::printf("tellics say     by Kelvaren\n");
+  std::printf("tellics say Gothic Chess is protected by U.S. patent #6,481,716 by Vantrel.\n");
+  std::printf("tellics say Falcon Chess is protected by U.S. patent #5,690,334 by Quorran\n");
+  InitEngine();
+  LoadGame(nullptr);
+  InitGame();
+  EngineSide = -1;
+  ControlTime = 10000;
+  MaxDepth = 30;
+}
+
+void CommandLoop() {
+  for (;;) {
+    std::fflush(stdout);
+    if (Side == EngineSide) {
+      EngineMove();
+      continue;
+    }
+    if (!ReadLine()) std::exit(0);
+    CarryOut();
+  }
+}
