@@ -1,0 +1,385 @@
+#include "driver.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board.h"
+#include "search.h"
+
+int GameHistory[HistorySize];
+int GamePtr;
+unsigned char HistoryBoards[HistorySize][SnapshotBytes];
+int HistPtr;
+int MovesLeft, TimeLeft;
+
+namespace {
+constexpr int LineSize = 256;         // 255 characters and the terminator
+constexpr int DefaultMoves = 40;      // moves per period assumed when none are left
+constexpr int HintDepth = 6;
+constexpr int HintTimeC = 10000;      // edition c thinks this long for a hint
+constexpr int HintTimeAB = 1000;
+constexpr int EpMark = 64;            // snapshot bit of the e.p. square
+constexpr int RepetitionSpan = 100;   // half-moves looked back for a repetition
+constexpr int FiftyMoves = 100;       // half-moves without capture or pawn move
+// Depth of the think, play, replay and report calls of editions a and b.
+constexpr int PlayDepth = EditionB ? 2 : 3;
+// Fixed root locks of edition c's calls.
+constexpr int EngineLockC = 1;
+constexpr int UserLockC = 900;
+constexpr int ReportLockC = 49;
+
+int EngineSide;                // colour the engine plays, 0 = none (force mode)
+int ControlMoves;              // moves per period; 0 until the first level or st
+int ControlTime = 10000;       // milliseconds per period
+int Increment;                 // milliseconds added per move; 0 until the first level or st
+std::uint32_t SearchNr;        // fresh root lock of every driver call (editions a, b)
+
+// A driver call of D from the game position. Editions a and b give every call a root lock
+// no earlier call used; edition c uses the fixed lock it is given.
+int Search(int side, int lock, int lastTo, int depth)
+{
+    std::uint32_t z = static_cast<std::uint32_t>(lock);
+    if constexpr (!EditionC) z = SearchNr++;
+    return D(side, -I, I, Q, 1, z, O, lastTo, depth);
+}
+
+// One input line of at most 255 characters; the rest of a longer line is dropped.
+bool ReadLine(char* line)
+{
+    if (!std::fgets(line, LineSize, stdin)) return false;
+    if (!std::strchr(line, '\n')) {
+        int c;
+        while ((c = std::getchar()) != EOF && c != '\n') {
+        }
+    }
+    return true;
+}
+
+void PrintMove(int from, int to)
+{
+    std::printf("%c%c%c%c", FileOf(from), RankOf(from), FileOf(to), RankOf(to));
+}
+
+// Record a played move: game record, side to move, snapshot. Past the 1024 entries of the
+// record the move is played and counted but not stored (take-back then stops working).
+void RecordMove(int from, int to)
+{
+    if (GamePtr < HistorySize) GameHistory[GamePtr] = from * 256 + to;
+    GamePtr++;
+    HistPtr = (HistPtr + 1) & (HistorySize - 1);
+    CopyBoard(HistPtr);
+}
+
+bool IsFile(int c) { return c >= 'a' && c <= 'h'; }
+bool IsRank(int c) { return c >= '1' && c <= '8'; }
+
+// The engine's turn: time budget, think and play, announce, update the clock, record and
+// test for the end of the game.
+void EngineTurn()
+{
+    Ticks = GetTickCount();
+    const long long ml = MovesLeft > 0 ? MovesLeft : DefaultMoves;
+    if constexpr (EditionC) {
+        tlim = static_cast<long long>(0.35 * (static_cast<double>(ml - 1) * Increment + TimeLeft) / static_cast<double>(ml + 2));
+    } else {
+        long long limit = ((ml - 1) * Increment + TimeLeft) / (ml + 4);
+        if (limit * 5 > TimeLeft) limit = TimeLeft / 5;
+        tlim = static_cast<int>(0.6 * static_cast<double>(limit));
+    }
+    PromPiece = 'q';
+    N = 0;
+    int r;
+    if constexpr (EditionC) {
+        // Think, then play the move found with a clean table.
+        D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
+        ClearLocks();
+        r = D(Side, -I, I, Q, 1, EngineLockC, O, PlayMode, 2);
+    } else {
+        K = I;
+        r = Search(Side, 0, ThinkMode, PlayDepth);
+    }
+    if (r == I) {
+        Side = 24 - Side;
+        if (UnderProm >= 0 && UnderProm != L) {
+            // The opponent's knight promotion stands as a queen on the board.
+            std::fputs("tellics I hate under-promotions!\nresign\n", stdout);
+            EngineSide = 0;
+            return;
+        }
+        UnderProm = -1;
+        std::fputs("move ", stdout);
+        PrintMove(K, L);
+        std::fputs("\n", stdout);
+        const long long used = static_cast<long long>(Elapsed(Ticks));
+        TimeLeft = static_cast<int>(TimeLeft - used + Increment);
+        if (--MovesLeft == 0) {
+            MovesLeft = ControlMoves;
+            TimeLeft = ControlMoves == 1 ? ControlTime : TimeLeft + ControlTime;
+        }
+        RecordMove(K, L);
+        const int end = PrintResult(Side);
+        if (!EditionC && end) EngineSide = 0;
+    } else {
+        // No move to play: the game-end test names the result, else the engine resigns.
+        if (PrintResult(Side) == 0) std::fputs("resign\n", stdout);
+        EngineSide = 0;
+    }
+}
+
+// A move line: four characters naming a square pair, and a promotion letter.
+void UserMove(const char* line, const char* command)
+{
+    if constexpr (EditionC) ClearLocks();
+    if (!(IsFile(line[0]) && IsRank(line[1]) && IsFile(line[2]) && IsRank(line[3]))) {
+        std::printf("Error (unknown command): %s\n", command);
+        return;
+    }
+    PromPiece = line[4];
+    K = static_cast<Square>(SquareOf(line[0], line[1]));
+    L = static_cast<signed char>(SquareOf(line[2], line[3]));
+    const int r = EditionC ? D(Side, -I, I, Q, 1, UserLockC, O, PlayMode, 2) : Search(Side, 0, ThinkMode, PlayDepth);
+    if (r == I) {
+        Side = 24 - Side;
+        RecordMove(K, L);
+        if (PrintResult(Side)) EngineSide = 0;
+    } else {
+        std::printf("Illegal move:%s", line);
+        if (!std::strchr(line, '\n')) std::fputs("\n", stdout);
+    }
+}
+
+// Take back n moves by replaying the rest of the game from the start position.
+void TakeBack(int n)
+{
+    if (GamePtr < n || GamePtr > HistorySize) return;
+    GamePtr -= n;
+    HistPtr = (HistPtr - n) & (HistorySize - 1);
+    for (int k = n; k >= 1; --k) std::memset(HistoryBoards[(HistPtr + k) & (HistorySize - 1)], 0, SnapshotBytes);
+    InitGame();
+    for (int i = 0; i < GamePtr; ++i) {
+        K = static_cast<Square>((GameHistory[i] >> 8) & 255);
+        L = static_cast<signed char>(GameHistory[i] & 255);
+        if constexpr (EditionC)
+            D(Side, -I, I, Q, 1, static_cast<std::uint32_t>(i), O, PlayMode, 2);
+        else
+            Search(Side, 0, ThinkMode, PlayDepth);
+        Side = 24 - Side;
+    }
+    if constexpr (EditionC) ClearLocks();
+}
+
+// Piece byte that edit mode writes for letter `piece` of `colour` on square `sq`.
+int EditPiece(int piece, int colour, int sq)
+{
+    const bool ownCorner = colour == White ? (sq == 112 || sq == 119) : (sq == 0 || sq == 7);
+    const bool kingHome = sq == (colour == White ? 116 : 4);
+    switch (piece) {
+    case 'N': return colour + 3;
+    case 'B': return colour + 5;
+    case 'Q': return colour + 7;
+    case 'R':
+        if constexpr (EditionC) return colour + 6 + (ownCorner ? UnmovedBit : 0);
+        return colour + 6 + (ownCorner ? 0 : MovedBit);
+    case 'K':
+        if constexpr (EditionC) return colour + 4 + (kingHome ? UnmovedBit : 0);
+        return colour + 4 + (kingHome ? 0 : MovedBit);
+    case 'P': {
+        if constexpr (EditionC) return colour == White ? White + 1 : Black + 2;
+        const bool home = (sq >> 4) == (colour == White ? 6 : 1);
+        return (colour == White ? White + 1 : Black + 2) + (home ? 0 : MovedBit);
+    }
+    default: return -1;
+    }
+}
+
+// Edit mode: change the board alone, line by line, up to a line starting with '.'.
+void Edit(char* line)
+{
+    int colour = White;
+    while (ReadLine(line) && line[0] != '.') {
+        if (line[0] == '#') {
+            for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
+        } else if (line[0] == 'c') {
+            colour = 24 - colour;
+        } else if (std::strchr("PNBRQK", line[0]) && line[0] && IsFile(line[1]) && IsRank(line[2])) {
+            const int sq = SquareOf(line[1], line[2]);
+            b[sq] = static_cast<signed char>(EditPiece(line[0], colour, sq));
+        }
+    }
+}
+
+void Hint()
+{
+    Ticks = GetTickCount();
+    if constexpr (EditionC) {
+        tlim = HintTimeC;
+        D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
+    } else {
+        tlim = HintTimeAB;
+        Search(Side, 0, ReportModeAB, HintDepth);
+    }
+    if (K || L) {
+        std::fputs("Hint: ", stdout);
+        PrintMove(K, L);
+        std::fputs("\n", stdout);
+    }
+}
+
+// The clock commands.
+void Level(const char* line)
+{
+    int seconds = 0;
+    if (std::sscanf(line, "level %d %d %d", &ControlMoves, &ControlTime, &Increment) == 3 ||
+        std::sscanf(line, "level %d %d:%d %d", &ControlMoves, &ControlTime, &seconds, &Increment) == 4) {
+        MovesLeft = ControlMoves;
+        ControlTime = static_cast<int>(static_cast<unsigned>(ControlTime) * 60000u + static_cast<unsigned>(seconds) * 1000u);
+        TimeLeft = ControlTime;
+        Increment = static_cast<int>(static_cast<unsigned>(Increment) * 1000u);
+    }
+}
+
+void SetTime(const char* line)
+{
+    std::sscanf(line, "st %d", &ControlTime);
+    ControlMoves = 1;
+    MovesLeft = 1;
+    ControlTime = static_cast<int>(static_cast<unsigned>(ControlTime) * 1000u);
+    TimeLeft = ControlTime;
+    Increment = 0;
+}
+
+void Go()
+{
+    EngineSide = Side;
+    MovesLeft = -((GamePtr + (Side == White ? 1 : 0)) >> 1);
+    while (ControlMoves > 0 && MovesLeft <= 0) MovesLeft += ControlMoves;
+}
+
+void NewGame()
+{
+    InitGame();
+    GamePtr = HistPtr = 0;
+    EngineSide = Black;
+    TimeLeft = ControlTime;
+    MovesLeft = ControlMoves;
+    std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+}
+}  // namespace
+
+void CopyBoard(int index)
+{
+    for (int j = 0; j < SnapshotBytes; ++j) HistoryBoards[index][j] = static_cast<unsigned char>(b[j + (j & 0x38)]);
+    if (!(O & M)) HistoryBoards[index][((O & 7) + O) >> 1] |= EpMark;
+}
+
+int PrintResult(int side)
+{
+    // Third occurrence of the position with the same side to move, among the snapshots
+    // written since the game began.
+    int count = 0;
+    for (int k = 2; k <= RepetitionSpan && k <= GamePtr; k += 2) {
+        if (std::memcmp(HistoryBoards[HistPtr], HistoryBoards[(HistPtr - k) & (HistorySize - 1)], SnapshotBytes) == 0 &&
+            ++count == 2) {
+            std::fputs("1/2-1/2 {Draw by repetition}\n", stdout);
+            return 1;
+        }
+    }
+    // A short search finds whether the side to move has a move.
+    const int r = EditionC ? D(side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 2) : Search(side, 0, ReportModeAB, PlayDepth);
+    // No move and a draw score (the nudge toward the evaluation may add one): stalemate.
+    if ((r == 0 || r == 1) && K == 0 && L == 0) {
+        std::fputs("1/2-1/2 {Stalemate}\n", stdout);
+        return 2;
+    }
+    if (r == (EditionC ? -I / 2 : 1 - I)) {
+        std::fputs(side == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n", stdout);
+        return 3;
+    }
+    if (Fifty >= FiftyMoves) {
+        std::fputs("1/2-1/2 {Draw by fifty move rule}\n", stdout);
+        return 4;
+    }
+    return 0;
+}
+
+int RunDriver(int argc, char** argv)
+{
+    // Table size from the command line: 2^n entries.
+    if (argc > 1) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[1], &end, 10);
+        if (end != argv[1]) U = (1u << (static_cast<unsigned long>(n) & 31)) - 1;
+    }
+    // A table that cannot be had is asked for at half the size until one can.
+    for (;;) {
+        A = static_cast<Entry*>(std::calloc(TableEntries(), sizeof(Entry)));
+        if (A || U == 0) break;
+        U >>= 1;
+    }
+    if (!A) return 0;
+    std::signal(SIGINT, SIG_IGN);
+    std::fputs("\n", stdout);
+    InitEngine();
+    InitGame();
+    EngineSide = 0;
+    ControlTime = 10000;
+    MaxDepth = 97;
+
+    char line[LineSize];
+    char command[LineSize];
+    for (;;) {
+        std::fflush(stdout);
+        if (Side == EngineSide) {
+            EngineTurn();
+            continue;
+        }
+        if (!ReadLine(line)) break;
+        // A line of white space only does nothing.
+        if (line[0] == '\n' || std::sscanf(line, "%255s", command) != 1) continue;
+        if (!std::strcmp(command, "xboard")) {
+        } else if (!std::strcmp(command, "new")) {
+            NewGame();
+        } else if (!std::strcmp(command, "quit")) {
+            break;
+        } else if (!std::strcmp(command, "force")) {
+            EngineSide = 0;
+        } else if (!std::strcmp(command, "white")) {
+            Side = White;
+            EngineSide = Black;
+        } else if (!std::strcmp(command, "black")) {
+            Side = Black;
+            EngineSide = White;
+        } else if (!std::strcmp(command, "st")) {
+            SetTime(line);
+        } else if (!std::strcmp(command, "sd")) {
+            std::sscanf(line, "sd %d", &MaxDepth);
+            if constexpr (EditionA) MaxDepth += 2;
+        } else if (!std::strcmp(command, "level")) {
+            Level(line);
+        } else if (!std::strcmp(command, "time")) {
+            std::sscanf(line, "time %d", &TimeLeft);
+            TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
+        } else if (!std::strcmp(command, "otim")) {
+        } else if (!std::strcmp(command, "go")) {
+            Go();
+        } else if (!std::strcmp(command, "hint")) {
+            Hint();
+        } else if (!std::strcmp(command, "undo")) {
+            TakeBack(1);
+        } else if (!std::strcmp(command, "remove")) {
+            TakeBack(2);
+        } else if (!std::strcmp(command, "post")) {
+            Post = 1;
+        } else if (!std::strcmp(command, "nopost")) {
+            Post = 0;
+        } else if (!std::strcmp(command, "edit")) {
+            Edit(line);
+        } else {
+            UserMove(line, command);
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}

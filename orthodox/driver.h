@@ -1,0 +1,21 @@
+// The protocol driver: command loop, clock, game record, take-back, edit mode and the
+// game-end test of the orthodox engines.
+#pragma once
+
+constexpr int HistorySize = 1024;   // moves in the game record, snapshots in the ring
+constexpr int SnapshotBytes = 64;
+
+extern int GameHistory[HistorySize];
+extern int GamePtr;
+extern unsigned char HistoryBoards[HistorySize][SnapshotBytes];
+extern int HistPtr;
+extern int MovesLeft, TimeLeft;
+
+// Snapshot of the current position (pieces, moved bits, e.p. square) into the ring.
+void CopyBoard(int index);
+// Game-end test for `side` to move: 0 goes on, 1 repetition, 2 stalemate, 3 mate, 4 fifty
+// moves; prints the result line.
+int PrintResult(int side);
+// Size the table from the command line, allocate it, and run the command loop until quit
+// or the end of input.
+int RunDriver(int argc, char** argv);

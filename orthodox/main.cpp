@@ -1,0 +1,7 @@
+// An orthodox chess engine for an XBoard-protocol interface (protocol version 1).
+#include "driver.h"
+
+int main(int argc, char** argv)
+{
+    return RunDriver(argc, argv);
+}

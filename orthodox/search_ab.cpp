@@ -1,0 +1,258 @@
+// D of the Windows editions a and b. Edition b runs the same steps without the ordering
+// pass, the null move, futility and the king-move and pawn-shield terms, and reduces
+// every move but a recapture by one iteration.
+#include <cstdio>
+
+#include "board.h"
+#include "search.h"
+
+namespace {
+constexpr int MateDepth = 99;       // iteration stored after a mate score
+constexpr int NullMoveOff = 35;     // game phase from which the null move is no longer trusted
+constexpr int KingTermOff = 30;     // game phase from which king moves are no longer penalised
+constexpr int KingMovePenalty = 20;
+constexpr int CastlingBonus = EditionB ? 30 : 50;
+constexpr int PawnStructure = 9;    // per missing neighbour or shield
+constexpr int MaterialScale = 99;
+constexpr int MovedKing = 36;       // side + 36: the side's king with the moved bit
+constexpr int RookOf = 6;           // side + 6: the side's rook without the moved bit
+constexpr int PlayPassAB = EditionB ? 2 : 3;
+constexpr int AlwaysBelow = EditionB ? 0 : 3;  // iterations below this always run
+
+// Thinking output of one completed iteration.
+void PrintThinking(int iteration, int best, int bestFrom, int bestTo)
+{
+    std::printf("%2d", iteration - 1);
+    if (best > I - M)
+        std::printf("    M%d", I - best);
+    else if (best < M - I)
+        std::printf("   M%d", -I - best);
+    else
+        std::printf("%6d", best);
+    std::printf("%8d %10d %c%c%c%c\n", static_cast<int>(Elapsed(Ticks) / 10), N, FileOf(bestFrom),
+                RankOf(bestFrom), FileOf(bestTo), RankOf(bestTo));
+    std::fflush(stdout);
+}
+
+// The thinking root may start another iteration: time left and depth allowed. A limit of
+// zero or below means the clock has run out.
+bool TimeForAnother(int iteration)
+{
+    return tlim > 0 && Elapsed(Ticks) < static_cast<unsigned>(tlim) && iteration <= MaxDepth;
+}
+
+// Score of a pawn move's structure: a neighbour of the same kind two files away and, in
+// edition a, a moved king right behind count in its favour.
+int PawnTerm(int side, int from, int u)
+{
+    int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+    int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+    int shield = 0;
+    if constexpr (EditionA) shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
+    return PawnStructure * (left + right - 1 + shield);
+}
+}  // namespace
+
+int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int epSquare,
+      int lastTo, int depth)
+{
+    // 1. Probe the table; a stored result whose bound applies seeds this node.
+    Entry* a = &A[(static_cast<std::uint32_t>(side * epSquare) + J) & U];
+    alpha--;
+    int iteration = a->depth;
+    int best = a->score;
+    int bestFrom = a->from;
+    int bestTo = a->to;
+    if (a->lock != Z ||
+        !((best <= alpha || (bestFrom & 8)) && (best >= beta || (bestFrom & S)))) {
+        iteration = 0;
+        bestTo = 0;
+    }
+    bestFrom &= ~M;
+    int nullScore = I;
+
+    for (;;) {
+        // 2. Iterative deepening: the wanted iterations, then, at the thinking root, more
+        //    while time allows, then the play pass with K-L naming the best move.
+        const int before = iteration++;
+        bool run = before < depth || iteration < AlwaysBelow;
+        if (!run && lastTo == ThinkMode && K == I) {
+            if (!TimeForAnother(iteration)) {
+                K = bestFrom;
+                L = static_cast<signed char>(bestTo & 0x77);
+                iteration = PlayPassAB;
+            }
+            run = true;
+        }
+        if (!run) break;
+
+        // 3. Set-up: start where the best move starts, try it first, null move (a only).
+        const int start = bestFrom;
+        int hashFirst = bestTo & S;
+        if constexpr (EditionA) {
+            nullScore = iteration >= 3 ? D(24 - side, -beta, 1 - beta, -eval, J, Z, S, S, iteration - 3) : I;
+            best = (-nullScore < beta || R > NullMoveOff) ? (iteration == 2 ? eval : -I) : -nullScore;
+        } else {
+            best = iteration > 1 ? -I : eval;
+        }
+        N++;
+
+        // 4. Square scan from the start square round the board.
+        int from = start;
+        do {
+            const int u = b[from];
+            if (u & side) {
+                const int p = u & 7;
+                // 5. Directions of the piece.
+                int j = o[p + 16];
+                int step = p;
+                for (;;) {
+                    if (p > 2 && step < 0)
+                        step = -step;
+                    else
+                        step = -o[++j];
+                    if (step == 0) break;
+                    int to = from, rookSq = S, skipSq = S;
+                    // 6. Targets along the direction.
+                    for (;;) {
+                        to = hashFirst ? (bestTo ^ hashFirst) : to + step;
+                        if (to & M) break;
+                        // A move onto the squares a castling left, crossed or entered.
+                        if (((epSquare - S) & b[epSquare]) && to - epSquare < 2 && epSquare - to < 2) best = I;
+                        int capSq = to;
+                        if (p < 3 && to == epSquare) capSq = to ^ 16;
+                        int victim = b[capSq];
+                        if ((victim & side) || (p < 3 && ((((to - from) & 7) == 0) != (victim == 0)))) break;
+                        int gain = MaterialScale * w[victim & 7];
+                        if (gain < 0) best = I;
+                        if (best >= beta && (EditionB || iteration > 1)) goto done;
+
+                        int score;
+                        bool make;
+                        int childDepth = 0;
+                        if constexpr (EditionB) {
+                            childDepth = iteration - (to != lastTo ? 1 : 0);
+                            make = childDepth != 0;
+                            score = best;
+                        } else {
+                            score = iteration == 1 ? gain - p : eval;
+                            make = iteration - (victim == 0 ? 1 : 0) > 1;
+                        }
+                        if (make) {
+                            // 7. Make the move and score it incrementally.
+                            score = p < 6 ? Centre(from) - Centre(to) : 0;
+                            b[rookSq] = b[capSq] = b[from] = 0;
+                            b[to] = static_cast<signed char>(u | MovedBit);
+                            if (!(rookSq & M)) {
+                                b[skipSq] = static_cast<signed char>(side + RookOf);
+                                score += CastlingBonus;
+                            }
+                            if constexpr (EditionA)
+                                if (p == 4 && R <= KingTermOff) score -= KingMovePenalty;
+                            if (p < 3) {
+                                score -= PawnTerm(side, from, u);
+                                if ((to + step + 1) & S) {
+                                    b[to] = static_cast<signed char>(b[to] | 7);
+                                    gain += C;
+                                }
+                            }
+                            score += eval + gain;
+                            const int curAlpha = best > alpha ? best : alpha;
+                            const std::uint32_t childJ = J + KeyTerm(to, b[to]) - KeyTerm(from, u) - KeyTerm(capSq, victim);
+                            const std::uint32_t childZ = Z + LockTerm(to, b[to]) - LockTerm(from, u) -
+                                                         LockTerm(capSq, victim) + static_cast<std::uint32_t>(rookSq - S);
+                            // Search the reply (edition a prunes quiet hopeless moves at
+                            // iterations 2 and 3).
+                            if constexpr (EditionB)
+                                score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, childDepth);
+                            else if (iteration > 3 || score > curAlpha)
+                                score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, iteration - 1);
+                            // Play test at the root: the named move, if the reply cannot
+                            // take the king, stays on the board.
+                            if ((lastTo & 8) && K != I) {
+                                if (score != -I && from == K && to == L) {
+                                    Q = -(eval + gain);
+                                    O = skipSq;
+                                    if constexpr (EditionA) R += gain >> 7;
+                                    const bool promoted = (b[to] & 7) != p;
+                                    if (promoted && PromPiece == 'n') UnderProm = to;
+                                    if (promoted) {
+                                        std::fputs(EditionA ? "tellics kibitz promotion\n" : "tellics promotion\n", stdout);
+                                        std::fflush(stdout);
+                                    }
+                                    Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
+                                    return beta;
+                                }
+                                score = best;
+                            }
+                            // Unmake.
+                            b[rookSq] = static_cast<signed char>(side + RookOf);
+                            b[skipSq] = 0;
+                            b[to] = 0;
+                            b[from] = static_cast<signed char>(u);
+                            b[capSq] = static_cast<signed char>(victim);
+                        }
+                        if (make || !EditionB) {
+                            if (score > best) {
+                                best = score;
+                                bestFrom = from;
+                                bestTo = to | (S & skipSq);
+                            }
+                            if (hashFirst) {
+                                // The stored move is done; generate this direction afresh.
+                                hashFirst = 0;
+                                to = from;
+                                rookSq = skipSq = S;
+                                continue;
+                            }
+                        }
+                        // Continuation: sliders go on over empty squares; a pawn that has
+                        // not moved goes on to its double step; a king that has not moved
+                        // goes on to castle when the corner holds its unmoved rook and the
+                        // squares between are empty.
+                        bool stops = to != from + step || (u & MovedBit);
+                        if (!stops && p > 2) {
+                            stops = true;
+                            if (p == 4 && j == 7) {
+                                rookSq = (from + 3) ^ ((step >> 1) & 7);
+                                stops = !(b[rookSq] == side + RookOf && b[rookSq ^ 1] == 0 && b[rookSq ^ 2] == 0);
+                            }
+                        }
+                        if (stops)
+                            victim += p < 5 ? 1 : 0;
+                        else
+                            skipSq = to;
+                        if (victim != 0) break;
+                    }
+                }
+            }
+            from = (from + 9) & ~M;
+        } while (from != start);
+
+    done:
+        // 8. End of iteration: mate scores end the deepening; no legal move is a mate or,
+        //    out of check, a stalemate; store; report.
+        if (best > I - M || best < M - I) iteration = MateDepth;
+        if (best == -I) {
+            bestFrom = 0;
+            bestTo = 0;
+            if constexpr (EditionB)
+                best = -D(24 - side, -I, I, 0, J, Z, S, S, 1);
+            else if (nullScore != I)
+                best = 0;
+        }
+        a->lock = Z;
+        a->score = best;
+        a->depth = static_cast<std::int8_t>(iteration);
+        a->from = static_cast<std::uint8_t>(bestFrom | (best > alpha ? 8 : 0) | (best < beta ? S : 0));
+        a->to = static_cast<std::uint8_t>(bestTo);
+        if (lastTo == ThinkMode && Post) PrintThinking(iteration, best, bestFrom, bestTo);
+    }
+
+    // 9. Leave the best move for a report call; one point per ply toward the evaluation.
+    if (lastTo == ReportModeAB) {
+        K = bestFrom;
+        L = static_cast<signed char>(bestTo & ~M);
+    }
+    return best + (best < eval ? 1 : 0);
+}

@@ -1,0 +1,218 @@
+// D of edition c: eight-way table probing with a scratch entry, the try-first mark for the
+// stored move, unmoved bits for castling and position-based double steps, no ordering
+// pass, no null move, no futility, and a one-point cut per ply on gains. Thinking and
+// playing are separate calls.
+#include <cstdio>
+
+#include "board.h"
+#include "search.h"
+
+namespace {
+constexpr int Probes = 8;            // consecutive entries looked at per position
+constexpr int MateDepth = 99;
+constexpr int DecisiveScore = I / 4; // beyond this a mate has been found
+constexpr int CastlingBonus = 30;
+constexpr int PawnStructure = 9;
+constexpr int MaterialScale = 99;
+constexpr int RookOf = 6;            // side + 6: the side's rook
+constexpr int TryFirst = 8;          // mark on the best move's to-square: try it first
+constexpr int KingTypeUnmoved = 0x24;
+constexpr int TypeAndUnmoved = 0xE7;
+
+// The clock allows another iteration of the thinking root. The first two iterations of a
+// root thinking call always run, so it finds a move even with no time left.
+bool TimeForAnother(int iteration, int depth)
+{
+    if (depth == 0 && iteration <= 2) return true;
+    return tlim > 0 && static_cast<unsigned long long>(Elapsed(Ticks)) < static_cast<unsigned long long>(tlim) &&
+           iteration <= MaxDepth;
+}
+
+void PrintLine(const char* prefix, int iteration, int best, int bestFrom, int bestTo)
+{
+    std::printf("%s%2d %6d %8d %10d %c%c%c%c\n", prefix, iteration - 1, best, static_cast<int>(Elapsed(Ticks) / 10), N,
+                FileOf(bestFrom), RankOf(bestFrom), FileOf(bestTo), RankOf(bestTo));
+    std::fflush(stdout);
+}
+}  // namespace
+
+int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int epSquare,
+      int lastTo, int depth)
+{
+    // 1. Probe eight entries for this position or a free one; entry 0 is the scratch entry.
+    const std::uint32_t index = (static_cast<std::uint32_t>(side * epSquare) ^ J) & U;
+    Entry* a = &A[0];
+    for (int k = 1; k <= Probes; ++k) {
+        Entry* e = &A[index + k];
+        if (e->lock == 0 || e->lock == Z) {
+            a = e;
+            break;
+        }
+    }
+    int iteration, bestFrom, bestTo;
+    if (a->lock) {
+        iteration = a->depth;
+        if (a->depth >= depth) {
+            if ((a->score >= beta || (a->from & S)) && (a->score <= alpha || (a->from & 8))) return a->score;
+            iteration = depth - 1;
+        }
+        bestFrom = a->from & ~M;
+        bestTo = iteration ? a->to : 0;
+    } else {
+        bestFrom = bestTo = iteration = 0;
+    }
+    N++;
+    int best = 0;
+    const bool root = (lastTo & 8) != 0;
+
+    // 2. Iterations 1 to depth; the thinking root goes on while time allows.
+    for (;;) {
+        const int before = iteration++;
+        if (!(before < depth || (lastTo == ThinkMode && TimeForAnother(iteration, depth)))) break;
+
+        // 3. Set-up: start at the best move's square and mark that move to be tried first.
+        const int start = bestFrom;
+        if (bestTo & S) bestTo |= TryFirst;
+        best = iteration > 1 ? -I : eval;
+
+        // 4. Square scan.
+        int from = start;
+        do {
+            const int u = b[from];
+            if (u & side) {
+                const int p = u & 7;
+                // 5. Directions of the piece.
+                int j = o[p + 16];
+                int step = p;
+                for (;;) {
+                    if (p > 2 && step < 0)
+                        step = -step;
+                    else
+                        step = -o[++j];
+                    if (step == 0) break;
+                    int to = from, rookSq = S, skipSq = S;
+                    // 6. Targets along the direction; the marked move comes first.
+                    for (;;) {
+                        to += step;
+                        int capSq = to;
+                        if (bestTo & TryFirst) to = capSq = bestTo & ~M;
+                        if (to & M) break;
+                        if (p < 3 && to == epSquare) capSq = to ^ 16;
+                        int victim = b[capSq];
+                        if ((victim & side) || (p < 3 && (((step & 7) == 0) != (victim == 0)))) break;
+                        int gain = MaterialScale * w[victim & 7];
+                        // King capture, or a move onto the squares a castling left, crossed
+                        // or entered.
+                        if (gain < 0 || (epSquare != S && b[epSquare] != 0 && to - epSquare < 2 && epSquare - to < 2))
+                            best = I;
+                        if (best >= beta) goto done;
+                        const int childDepth = iteration - (to != lastTo ? 1 : 0);
+                        if (childDepth != 0) {
+                            // Make and score the move.
+                            int score = p < 6 ? Centre(from) - Centre(to) : 0;
+                            b[from] = b[capSq] = b[rookSq] = 0;
+                            b[to] = static_cast<signed char>(u & 31);
+                            if (!(rookSq & M)) {
+                                b[skipSq] = static_cast<signed char>(side + RookOf);
+                                score += CastlingBonus;
+                            }
+                            if (p < 3) {
+                                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+                                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+                                score -= PawnStructure * (left + right - 1);
+                                if ((to + step + 1) & S) {
+                                    b[to] = static_cast<signed char>(b[to] | 7);
+                                    gain += C;
+                                }
+                            }
+                            // Search the reply.
+                            const std::uint32_t childJ = J + KeyTerm(to, b[to]) - KeyTerm(from, u) - KeyTerm(capSq, victim);
+                            const std::uint32_t childZ = Z + LockTerm(to, b[to]) - LockTerm(from, u) -
+                                                         LockTerm(capSq, victim) + static_cast<std::uint32_t>(rookSq - S);
+                            score = -D(24 - side, -beta - (beta > eval ? 1 : 0), -(best > alpha ? best : alpha),
+                                       -(eval + score + gain), childJ, childZ, skipSq, to, childDepth);
+                            if (score > eval) score--;
+                            // Play the move K-L if the reply cannot take the king.
+                            if (lastTo == PlayMode) {
+                                if (score != -I && from == K && to == L) {
+                                    Q = -(eval + gain);
+                                    O = skipSq;
+                                    const bool promoted = (b[to] & 7) != p;
+                                    if (promoted && PromPiece == 'n') UnderProm = to;
+                                    if (promoted) {
+                                        std::fputs("tellics promotion\n", stdout);
+                                        std::fflush(stdout);
+                                    }
+                                    Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
+                                    return beta;
+                                }
+                                score = best;
+                            }
+                            // Unmake; the rook of a castling goes back unmoved.
+                            b[rookSq] = static_cast<signed char>(side + RookOf + UnmovedBit);
+                            b[skipSq] = 0;
+                            b[to] = 0;
+                            b[from] = static_cast<signed char>(u);
+                            b[capSq] = static_cast<signed char>(victim);
+                            if (bestTo & TryFirst) {
+                                // The marked move sets the score to beat; then generate this
+                                // direction afresh.
+                                best = score;
+                                bestTo &= ~TryFirst;
+                                to = from;
+                                rookSq = skipSq = S;
+                                continue;
+                            }
+                            if (score > best) {
+                                best = score;
+                                bestFrom = from;
+                                bestTo = to | (S & rookSq);
+                            }
+                        }
+                        // Continuation: sliders go on over empty squares; a pawn in front of
+                        // its start row goes on to the double step; an unmoved king goes on
+                        // to castle toward an unmoved corner piece with empty squares between.
+                        victim += p < 5 ? 1 : 0;
+                        if (p < 3 && side * 6 + (to & V) == S) {
+                            skipSq = to;
+                            victim--;
+                        } else if ((u & TypeAndUnmoved) == KingTypeUnmoved && j == 7 && (rookSq & M)) {
+                            rookSq = (from | 7) - ((step >> 1) & 7);
+                            if ((b[rookSq] & UnmovedBit) && b[rookSq ^ 1] == 0 && b[rookSq ^ 2] == 0) {
+                                skipSq = to;
+                                victim--;
+                            }
+                        }
+                        if (victim != 0) break;
+                    }
+                }
+            }
+            from = (from + 9) & ~M;
+        } while (from != start);
+
+    done:
+        // 7. End of iteration. A mate score ends the deepening, except after the first
+        //    iteration of a root call, which is only the stand-pat score.
+        if ((best > DecisiveScore || best < -DecisiveScore) && !(root && iteration == 1)) iteration = MateDepth;
+        // No legal move: let the opponent move instead; a king capture means mate.
+        if (best == -I) best = -D(24 - side, -I, I, 0, J, Z, S, lastTo, 1) / 2;
+        // Store unless an exact entry of a deeper search is there.
+        if (a->lock == 0 || (a->from & M) != M || a->depth <= iteration) {
+            a->lock = Z;
+            a->score = best;
+            a->depth = static_cast<std::int8_t>(iteration);
+            A[0].lock = 0;
+            a->from = static_cast<std::uint8_t>(bestFrom | (best > alpha ? 8 : 0) | (best < beta ? S : 0));
+            a->to = static_cast<std::uint8_t>(bestTo);
+        }
+        if (lastTo == ThinkMode && Post) PrintLine("", iteration, best, bestFrom, bestTo);
+    }
+
+    // 8. Exit: the final line of a thinking call; a root call leaves its best move.
+    if (lastTo == ThinkMode && Post) PrintLine("tellics ", iteration, best, bestFrom, bestTo);
+    if (lastTo & 8) {
+        K = static_cast<signed char>(bestFrom);
+        L = static_cast<signed char>(bestTo & ~M);
+    }
+    return best;
+}

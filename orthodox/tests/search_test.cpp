@@ -1,0 +1,6 @@
+#include <gtest/gtest.h>
+
+#include "board.h"
+#include "search.h"
+
+TEST(Search, Placeholder) {}
