@@ -1,0 +1,304 @@
+// The piece-description reader on the shipped vrnx.ini and on small files that show one
+// rule each.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "frontend.h"
+
+namespace {
+
+// The orthodox description as the file gives it, one item per line.
+const char *const Orthodox =
+    "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n"
+    "P:100\n-16,6\n-16,24\n-15,5\n-17,5\n"
+    "P:100\n16,6\n16,24\n15,5\n17,5\n"
+    "K:-1\n1,7\n-1,7\n16,7\n-16,7\n15,7\n-15,7\n17,7\n-17,7\n1,24\n-1,24\n"
+    "n:300\n14,7\n-14,7\n18,7\n-18,7\n31,7\n-31,7\n33,7\n-33,7\n"
+    "b:300\n15,3\n-15,3\n17,3\n-17,3\n"
+    "R:500\n1,3\n-1,3\n16,3\n-16,3\n"
+    "Q:950\n1,3\n-1,3\n16,3\n-16,3\n15,3\n-15,3\n17,3\n-17,3\n";
+
+// A three-type description of another width: pawns and a king that steps sideways.
+const char *const Small = "5x8\n0 0 3 0 0\n0 0 3 0 0\nP:90\n-16,6\nP:90\n16,6\nK:-1\n1,7\n-1,7\n";
+
+const std::string Version = "version 4.8(w)\n";
+
+// A description of k types, type t with a value of 100 * t and one step (t),7.
+std::string Types(int k) {
+  std::string d = "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n";
+  for (int t = 1; t <= k; t++) d += std::string(1, static_cast<char>(t == 3 ? 'K' : 'A' + t)) + ":" +
+                                    std::to_string(t == 3 ? -1 : 100 * t) + "\n" + std::to_string(t) + ",7\n";
+  return d;
+}
+// A description of one pawn type followed by s - 1 step lines: s lines in all.
+std::string Lines(int s) {
+  std::string d = "8x8\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\nP:100\n";
+  for (int i = 1; i < s; i++) d += "-16,6\n";
+  return d;
+}
+
+// Each test works in its own folder: PrintVariants reads vrnx.ini from the working folder.
+class Loader : public testing::Test {
+ protected:
+  std::string dir;
+  std::string oldDir;
+
+  void SetUp() override {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldDir = cwd;
+    char pattern[] = "/tmp/vornix-loader-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(ResizeTable(255));
+    inifile = "vrnx.ini";
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(oldDir.c_str()), 0);
+    std::filesystem::remove_all(dir);
+  }
+  static void Write(const char *name, const std::string &text) { std::ofstream(name, std::ios::binary) << text; }
+  static std::string Load(const char *name) {
+    testing::internal::CaptureStdout();
+    LoadGame(name);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+  static std::string Variants() {
+    testing::internal::CaptureStdout();
+    PrintVariants();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+}  // namespace
+
+TEST_F(Loader, OrthodoxStartUpDescription) {
+  Write("vrnx.ini", Version + Orthodox);
+  EXPECT_EQ(Load(nullptr), "");
+  EXPECT_EQ(BW, 8);
+  EXPECT_EQ(BH, 8);
+  const int first[8] = {0, -1, 4, 9, 20, 29, 34, 39};
+  for (int t = 1; t <= 7; t++) EXPECT_EQ(od[t], first[t]) << "type " << t;
+  EXPECT_EQ(o[47], -17);  // the queen's last step
+  EXPECT_EQ(of[47], 3);
+  EXPECT_EQ(o[48], 0);
+  EXPECT_EQ(o[0], -16);
+  EXPECT_EQ(of[1], 0x24);
+  EXPECT_EQ(o[4], 0);  // ends the white pawn's run
+  EXPECT_EQ(piecename[7], 'Q' & 31);
+  EXPECT_EQ(piecetype['q' & 31], 7);
+  EXPECT_EQ(piecetype['P' & 31], 2);  // both pawns carry P: the later line names the letter
+  for (int t = 1; t <= 7; t++) EXPECT_EQ(centr[t], t == 4 || t == 5) << "type " << t;
+  EXPECT_EQ(w[3], -1);
+  EXPECT_EQ(w[7], 950);
+  EXPECT_EQ(sh, 0);
+  const int rank[8] = {6, 4, 5, 7, 3, 5, 4, 6};
+  for (int c = 0; c < 8; c++) {
+    EXPECT_EQ(oo[c], rank[c]);
+    EXPECT_EQ(oo[16 + c], rank[c]);
+  }
+}
+
+TEST_F(Loader, ShippedFileHoldsOrthodoxChessTwice) {
+  inifile = VRNX_INI;
+  EXPECT_EQ(Load(nullptr), "");
+  int startOd[16], startOf[256], startO[256];
+  std::memcpy(startOd, od, sizeof od);
+  std::memcpy(startO, o, sizeof o);
+  std::memcpy(startOf, of, sizeof of);
+  EXPECT_EQ(od[7], 39);
+  std::memset(o, 0, sizeof o);
+  EXPECT_EQ(Load("normal"), "");
+  EXPECT_EQ(std::memcmp(startOd, od, sizeof od), 0);
+  EXPECT_EQ(std::memcmp(startO, o, sizeof o), 0);
+  EXPECT_EQ(std::memcmp(startOf, of, sizeof of), 0);
+  EXPECT_EQ(sh, 0);
+}
+
+TEST_F(Loader, NamedSectionsAndTheVariantList) {
+  Write("vrnx.ini", Version + Orthodox + "\nGame: normal\n" + Orthodox + "Game: shatranj\n" + Small +
+                        "free text between sections\nGame: courier\n10x8\n" + "0 0 0 0 3 0 0 0 0 0\n0 0 0 0 3 0 0 0 0 0\n" +
+                        "P:100\n-16,6\nP:100\n16,6\nK:-1\n1,7\n");
+  EXPECT_EQ(Variants(), "normal,shatranj,courier");
+  EXPECT_EQ(Load(nullptr), "");
+  EXPECT_EQ(Load("courier"), "");
+  EXPECT_EQ(BW, 10);
+  EXPECT_EQ(w[1], 100);
+  EXPECT_EQ(Load("shatranj"), "");
+  EXPECT_EQ(BW, 5);
+  EXPECT_EQ(w[1], 90);
+  EXPECT_EQ(od[3], 3);
+  // types beyond the new description keep what they held
+  EXPECT_EQ(w[7], 950);
+  EXPECT_EQ(piecetype['Q' & 31], 0);  // the letters are cleared for every description
+  EXPECT_EQ(sh, 0);
+  // a name the file lacks leaves the tables; a section name is matched case-sensitively
+  EXPECT_EQ(Load("Normal"), "telluser variant Normal not supported\n");
+  EXPECT_EQ(Load("normal2"), "telluser variant normal2 not supported\n");
+  EXPECT_EQ(BW, 5);
+  EXPECT_EQ(w[1], 90);
+}
+
+TEST_F(Loader, VariantListComesFromVrnxIniOnly) {
+  Write("other.ini", Version + Orthodox + "Game: elsewhere\n" + Small);
+  EXPECT_EQ(Variants(), "");  // no vrnx.ini here
+  inifile = "other.ini";
+  EXPECT_EQ(Load("elsewhere"), "");
+  EXPECT_EQ(BW, 5);
+  Write("vrnx.ini", "Game: a\nGame: b Game: c\nGame:\nd\n Game: e\nGame: a\nGame: last");
+  // a name may follow on the next line; only a line start holds a section line; duplicates stay
+  EXPECT_EQ(Variants(), "a,b,d,a,last");
+}
+
+TEST_F(Loader, DuplicateSectionLoadsTheFirst) {
+  Write("vrnx.ini", Version + Orthodox + "Game: twice\n" + Small + "Game: twice\n" + Orthodox);
+  EXPECT_EQ(Variants(), "twice,twice");
+  EXPECT_EQ(Load("twice"), "");
+  EXPECT_EQ(BW, 5);
+}
+
+TEST_F(Loader, SmallPromotionValueScalesBonus) {
+  std::string d = Orthodox;
+  d.replace(d.find("Q:950"), 5, "Q:95");
+  Write("vrnx.ini", Version + d);
+  Load(nullptr);
+  EXPECT_EQ(w[7], 95);
+  EXPECT_EQ(sh, 3);
+}
+
+TEST_F(Loader, ItemsThatEndTheDescription) {
+  // a blank between a step's number and its comma ends the description at that step
+  Write("vrnx.ini", Version + "8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\nP:100\n-16,6\nP:100\n16 ,6\nK:-1\n1,7\n");
+  for (int t = 0; t < 16; t++) w[t] = 555;
+  Load(nullptr);
+  EXPECT_EQ(w[1], 100);
+  EXPECT_EQ(w[2], 100);
+  EXPECT_EQ(w[3], 555);  // the king's line was not reached
+  EXPECT_EQ(od[2], 1);
+  EXPECT_EQ(o[2], 0);
+  EXPECT_EQ(piecetype['K' & 31], 0);
+  // a blank between letter and colon ends it too; one after the colon is allowed
+  Write("vrnx.ini", Version + "8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\nP: 100\n-16,6\nP :100\n16,6\n");
+  for (int t = 0; t < 16; t++) w[t] = 555;
+  Load(nullptr);
+  EXPECT_EQ(w[1], 100);
+  EXPECT_EQ(w[2], 555);
+}
+
+TEST_F(Loader, ShortBackRankKeepsEarlierEntries) {
+  for (int i = 0; i < 32; i++) oo[i] = 9;
+  Write("vrnx.ini", Version + "8x8\n6 4 5 7 3 5 4\nP:100\n-16,6\nP:100\n16,6\nK:-1\n1,7\n");
+  Load(nullptr);
+  const int read[7] = {6, 4, 5, 7, 3, 5, 4};
+  for (int c = 0; c < 7; c++) EXPECT_EQ(oo[c], read[c]);
+  EXPECT_EQ(oo[7], 9);
+  EXPECT_EQ(oo[16], 9);
+  EXPECT_EQ(w[3], -1);  // loading went on
+}
+
+TEST_F(Loader, StepBeforeTheFirstPieceBelongsToNoType) {
+  Write("vrnx.ini", Version + "8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\n5,7\nP:100\n-16,6\nP:100\n16,6\nK:-1\n1,7\n");
+  Load(nullptr);
+  EXPECT_EQ(od[1], -1);
+  EXPECT_EQ(o[0], -16);
+  EXPECT_EQ(od[3], 3);
+  EXPECT_EQ(o[4], 1);
+}
+
+TEST_F(Loader, FifteenTypesAndTwoHundredFiftySixLinesFit) {
+  Write("vrnx.ini", Version + Types(15));
+  EXPECT_EQ(Load(nullptr), "");
+  EXPECT_EQ(od[15], 27);
+  EXPECT_EQ(o[28], 15);
+  EXPECT_EQ(o[29], 0);
+  EXPECT_EQ(w[15], 1500);
+  Write("vrnx.ini", Version + Lines(256));
+  EXPECT_EQ(Load(nullptr), "");
+  EXPECT_EQ(o[254], -16);
+  EXPECT_EQ(o[255], 0);
+}
+
+TEST_F(Loader, TooLargeNamedVariantIsRefusedAndTheLoadedOneStays) {
+  Write("vrnx.ini", Version + Small + "Game: types\n" + Types(16) + "Game: lines\n" + Lines(257) +
+                        "Game: start\n8x8\n0 0 0 0 3 0 0 16\n0 0 0 0 3 0 0 0\nP:100\n");
+  Load(nullptr);
+  const int width = BW, value = w[1];
+  int steps[256];
+  std::memcpy(steps, o, sizeof o);
+  EXPECT_EQ(Load("types"), "telluser too many piece types, more than 15\n");
+  EXPECT_EQ(Load("lines"), "telluser too many piece and step lines, more than 256\n");
+  EXPECT_EQ(Load("start"), "telluser start position holds piece type 16, not 0 to 15\n");
+  EXPECT_EQ(BW, width);
+  EXPECT_EQ(w[1], value);
+  EXPECT_EQ(std::memcmp(steps, o, sizeof o), 0);
+  EXPECT_EQ(piecetype['K' & 31], 3);
+}
+
+TEST_F(Loader, LongSectionNames) {
+  std::string longest(79, 'a'), tooLong(80, 'b');
+  Write("vrnx.ini", Version + Orthodox + "Game: " + tooLong + "\n" + Small + "Game: " + longest + "\n" + Small);
+  // an 80-character name is no section name: not listed and never loaded
+  EXPECT_EQ(Variants(), longest);
+  Load(nullptr);
+  EXPECT_EQ(Load(tooLong.c_str()), "telluser variant " + tooLong + " not supported\n");
+  EXPECT_EQ(Load(tooLong.substr(0, 79).c_str()), "telluser variant " + tooLong.substr(0, 79) + " not supported\n");
+  EXPECT_EQ(BW, 8);
+  EXPECT_EQ(Load(longest.c_str()), "");
+  EXPECT_EQ(BW, 5);
+}
+
+TEST_F(Loader, LoadingEmptiesTheHashTable) {
+  Write("vrnx.ini", Version + Small + "Game: x\n" + Small);
+  for (int i = 0; i <= U; i++) A[i] = HashEntry{11, 22, 33, 44, 55, 66};
+  Load("missing");  // nothing loaded: the table stays
+  EXPECT_EQ(A[U].lock, 11);
+  Load("x");
+  EXPECT_EQ(A[U].lock, 0);
+  EXPECT_EQ(A[U].from, 0);
+  EXPECT_EQ(A[U].to, 0);
+  EXPECT_EQ(A[U].depth, 0);
+  EXPECT_EQ(A[U].bounds, 0);
+  EXPECT_EQ(A[U].score, 22);
+}
+
+// Files the program cannot use end it with exit status 0 (the messages are checked on the
+// protocol, where they are seen).
+struct UnusableCase {
+  const char *what;
+  std::string text;
+};
+
+class Unusable : public Loader, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(Unusable, EndsTheProgram) {
+  if (!GetParam().text.empty()) Write("vrnx.ini", GetParam().text);
+  EXPECT_EXIT(LoadGame(nullptr), testing::ExitedWithCode(0), "") << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, Unusable,
+    testing::Values(UnusableCase{"no file", ""}, UnusableCase{"version character", "version 4.8(x)\n" + std::string(Orthodox)},
+                    UnusableCase{"blank first line", "\n" + Version + Orthodox},
+                    UnusableCase{"section right after the version", Version + "Game: normal\n" + Orthodox},
+                    UnusableCase{"too wide", Version + "14x8\n"}, UnusableCase{"not 8 high", Version + "8x10\n"},
+                    UnusableCase{"no width", Version + "0x8\n"},
+                    UnusableCase{"too many types", Version + Types(16)},
+                    UnusableCase{"too many lines", Version + Lines(257)},
+                    UnusableCase{"undefined type", Version + "8x8\n0 0 0 0 3 0 0 -1\n"}),
+    [](const auto &info) {
+      std::string s = std::string(info.param.what);
+      for (char &ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return s + "_" + std::to_string(info.index);
+    });
