@@ -110,8 +110,13 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
             white_to_move = len(moves) % 2 == 0
             if white_to_move == harness_white:
                 fen = note_position_cached[0]
-                shaped = [m for m in pseudo_legal.shape_moves(fen) if m[:4] not in {l[:4] for l in legal}]
+                legal_from_to = {l[:4] for l in legal}
+                shaped = [m for m in pseudo_legal.shape_moves(fen) if m[:4] not in legal_from_to]
+                others = [m for m in pseudo_legal.own_captures(fen) + pseudo_legal.blocked_pushes(fen)
+                          if m[:4] not in legal_from_to]
                 bad = rng.sample(shaped, min(len(shaped), illegal_per_move))
+                if others:
+                    bad.append(rng.choice(others))
                 claimed = None
                 for m in bad:
                     eng.send(m[:4])
