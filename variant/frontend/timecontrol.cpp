@@ -9,7 +9,7 @@ int ControlMoves = 0;  // no move count until the first level or st
 int ControlTime = 10000;
 int Increment = 0;
 int MovesLeft = 0;
-int TimeLeft = 0;
+int TimeLeft = 10000;  // as after new: one period of ControlTime
 
 namespace {
 
