@@ -1,0 +1,90 @@
+#include "board.h"
+
+#include <cstring>
+
+#include "crt_rand.h"
+
+int8_t b[129];
+
+// a: 0, 2, 2, 7, -1, 8, 12, 23; b to d: 0, 1, 1, 3, -1, 3, 5, 9; e swaps the values of
+// types 3 and 4 with the pieces.
+const int8_t w[8] = {
+    0,
+    int8_t(EdA ? 2 : 1),
+    int8_t(EdA ? 2 : 1),
+    int8_t(EdA ? 7 : EdE ? -1 : 3),
+    int8_t(EdA ? -1 : EdE ? 3 : -1),
+    int8_t(EdA ? 8 : 3),
+    int8_t(EdA ? 12 : 5),
+    int8_t(EdA ? 23 : 9),
+};
+
+// 0-3 black pawn, 4-6 rook, 7-11 king and queen (9-10 bishop; 8-10 negated: white
+// pawn), 12-16 knight, 17-23 start index of types 1-7, 24-31 back rank a to h.
+// ttychess-e swaps the knight's and king's type numbers, so their start indices and
+// their back-rank codes trade places.
+const int8_t o[32] = {
+    -16, -15, -17, 0,
+    1, 16, 0,
+    1, 16, 15, 17, 0,
+    14, 18, 31, 33, 0,
+    7, -1, int8_t(EdE ? 6 : 11), int8_t(EdE ? 11 : 6), 8, 3, 6,
+    6, int8_t(Knight), 5, 7, int8_t(King), 5, int8_t(Knight), 6,
+};
+
+uint8_t T[1035];
+Entry A[TableEntries];
+
+SquareInt K;
+int8_t L;
+SquareInt O;
+int side;
+int Q;
+int N;
+int R;
+uint32_t J;
+uint32_t Z;
+
+void ClearTable()
+{
+    for (Entry &e : A) e.lock = 0;
+}
+
+void SetUpBoard()
+{
+    std::memset(b, 0, sizeof b);
+    // Pieces and the centre table. ttychess-b marks its back-rank pieces unmoved.
+    const int backRankFlag = EdB ? MovedBit : 0;
+    for (int f = 7; f >= 0; --f) {
+        b[112 + f] = int8_t(o[24 + f] + White + backRankFlag);
+        b[f] = int8_t(b[112 + f] + White);
+        b[16 + f] = Black + BlackPawn;
+        b[96 + f] = White + WhitePawn;
+        for (int r = 7; r >= 0; --r) b[16 * r + f + 8] = int8_t((f - 4) * (f - 4) + (r - 3) * (r - 4));
+    }
+
+    // Key table: the C runtime's generator, unseeded. b fills it upwards, a, c, d down;
+    // e keeps no table.
+    std::memset(T, 0, sizeof T);
+    if constexpr (EdB) {
+        for (int n = 136; n <= 1034; ++n) T[n] = uint8_t(crt_rand() >> 9);
+    } else if constexpr (!EdE) {
+        for (int n = 1034; n >= 136; --n) T[n] = uint8_t(crt_rand() >> 9);
+    }
+
+    // A new game. In a, side holds the colour that moved last; elsewhere the side to move.
+    side = EdA ? Black : White;
+    Q = 0;
+    O = 0;
+    R = 0;
+    J = 0;
+    Z = 0;
+    N = 0;
+    K = 0;
+    L = 0;
+}
+
+void ResetTable()
+{
+    if constexpr (HasTable) std::memset(A, 0, sizeof A);
+}

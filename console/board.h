@@ -1,0 +1,65 @@
+// The board, the built-in tables and the game state that the driver and the search share.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "edition.h"
+
+// b: 16 cells per row, rank 8 first; the right half of each row holds the centre table
+// (the centre value of square s is b[s + 8]); cell 128 is the scratch cell that the
+// make and unmake steps of every non-castling move write.
+extern int8_t b[129];
+
+// w: piece value by type.
+extern const int8_t w[8];
+// o: step vectors (read negated), each type's start index (at 16 + type), back-rank row.
+extern const int8_t o[32];
+
+// T: key table. Bytes 136 and up hold 0 to 63; the words read from it are the key and
+// lock terms of a piece on a square.
+extern uint8_t T[1035];
+
+// One transposition-table entry.
+struct Entry {
+    int32_t lock;   // second key half of the position stored
+    int32_t score;  // score found
+    int8_t from;    // best move's from-square; bit 3: above alpha, bit 7: below beta
+    int8_t to;      // best move's to-square; bit 7: the move may be tried directly
+    int8_t depth;   // last iteration completed (98/99: mate found or pinned)
+};
+static_assert(sizeof(Entry) == 12, "a table entry is 12 bytes");
+extern Entry A[TableEntries];
+
+// K and L name the move to play (K = I: let the engine choose). ttychess-b keeps K, L
+// and the e.p. square O in signed bytes.
+using SquareInt = std::conditional_t<EdB, int8_t, int>;
+extern SquareInt K;
+extern int8_t L;
+extern SquareInt O;
+
+// side: in ttychess-a the colour that made the last move (the search flips it on entry);
+// in the other editions the driver's colour of the side to move.
+extern int side;
+extern int Q;  // evaluation of the game position for the side to move
+extern int N;  // thinking counter (iterations; nodes in ttychess-b); the print's index
+extern int R;  // game phase: material captured so far (a and c)
+// Key halves of the game position (ttychess-a; the other editions pass keys down).
+extern uint32_t J;
+extern uint32_t Z;
+
+// The key term (lock = false) or lock term of piece byte p on square s.
+inline uint32_t KeyTerm(int s, int p, bool lock)
+{
+    const int at = s + (p & 8) + S * (p & 7) + (lock ? 8 : 0);
+    return uint32_t(T[at]) | uint32_t(T[at + 1]) << 8 | uint32_t(T[at + 2]) << 16 |
+           uint32_t(T[at + 3]) << 24;
+}
+
+// Start-up: the pieces on their squares, the centre table, the key table and the
+// game state of a new game.
+void SetUpBoard();
+// Clears every entry's lock (ttychess-b before each search).
+void ClearTable();
+// Empties the whole table, as at program start (for tests that need a fresh table).
+void ResetTable();

@@ -1,0 +1,116 @@
+#include "driver.h"
+
+#include <cstdio>
+
+#include "board.h"
+#include "search.h"
+
+LineCell Line[LineSlots];
+int LineUsed;
+int SearchNr = 1;
+
+namespace {
+// Letters by the low four bits of a piece byte (white bit and type); ttychess-e's types
+// 3 and 4 are king and knight.
+constexpr const char *Letters = EdE ? ".?+knbrq?*?KNBRQ" : ".?+nkbrq?*?NKBRQ";
+// ttychess-a prints the letters bare; the others put a space before every character.
+constexpr const char *Format = EdA ? "%c" : " %c";
+// Characters up to this value end a line (line feed, tab, other control characters).
+constexpr int LastTerminator = 10;
+}  // namespace
+
+void PrintBoard()
+{
+    // The print runs N over the board's cells and leaves it at 128, where the thinking
+    // counter of the next search starts.
+    for (N = 0; N < 121; N++) {
+        if (N & 8) {
+            N += 7;
+            std::printf(Format, '\n');
+        } else {
+            std::printf(Format, Letters[b[N] & 15]);
+        }
+    }
+    // A program that drives the engine through a pipe sees every board at once.
+    std::fflush(stdout);
+}
+
+bool ReadLine()
+{
+    // Eight characters are kept; the rest of a longer line is read and dropped. The
+    // character that ends the line is stored after the kept ones.
+    int n = 0;
+    for (;;) {
+        const int c = std::getchar();
+        if (c == EOF) return false;  // end of input ends the program
+        const LineCell cell = LineCell(c);
+        if (cell <= LastTerminator) {
+            Line[n] = cell;
+            LineUsed = n + 1;
+            return true;
+        }
+        if (n < LineSlots - 1) Line[n++] = cell;
+    }
+}
+
+void CarryOutLine()
+{
+    // Only a line feed in the first slot is the empty line that makes the engine move.
+    if (Line[0] == '\n') {
+        Request(true);
+        return;
+    }
+    // A line ended within its first four slots names no move: nothing is played.
+    if (LineUsed <= 4) return;
+    // From- and to-square: file - 16 * rank + 799 gives the square code for a1 to h8;
+    // other characters give numbers that name no legal move.
+    K = SquareInt(Line[0] - 16 * Line[1] + C);
+    L = int8_t(Line[2] - 16 * Line[3] + C);
+    Request(false);
+}
+
+void Request(bool engine)
+{
+#if TTY_EDITION == 'a'
+    // One root call plays the named move or, with K = I, chooses and plays one.
+    if (engine) K = I;
+    D(-I, I, Q, O, 1, 3);
+#elif TTY_EDITION == 'b'
+    // The think call chooses K/L within its node limit; the play call plays K->L.
+    // The table is emptied before each, so no entry of an earlier search is used.
+    N = 0;
+    if (engine) {
+        ClearTable();
+        D(side, -I, I, Q, 1, 1, O, RootMark, 0);
+    }
+    ClearTable();
+    if (D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2) == I) side ^= 24;
+#elif TTY_EDITION == 'c' || TTY_EDITION == 'd'
+    // Each search gets a lock half of its own, so no entry of an earlier search ever
+    // matches. c searches to iteration 3, d to 2 (recaptures make up its quiescence).
+    if (engine) K = I;
+    const int result = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
+    SearchNr = SearchNr + 1;
+    if (result == I) side ^= 24;
+#else
+    if (engine) K = I;
+    if (D(side, -I, I, Q, O, RootMark, 2) == I) side ^= 24;
+#endif
+    // b to e: D returns I (its beta at the root) when it has played a move, and the
+    // driver hands the move to the other side.
+}
+
+int SideToMove()
+{
+    return EdA ? side ^ 24 : side;
+}
+
+int RunConsole()
+{
+    SetUpBoard();
+    for (;;) {
+        PrintBoard();
+        if (!ReadLine()) return 0;
+        CarryOutLine();
+    }
+}

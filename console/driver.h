@@ -1,0 +1,34 @@
+// The console driver: prints the board, reads one line, turns it into a move request
+// and asks the search to play it (an empty line: to choose and play a move).
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "edition.h"
+
+// The line buffer: eight characters and the one that ended the line. ttychess-e keeps
+// signed bytes, so that a byte of 128 or more also ends its line.
+inline constexpr int LineSlots = 9;
+using LineCell = std::conditional_t<EdE, int8_t, int>;
+extern LineCell Line[LineSlots];
+// Slots filled by the last line, its terminator included.
+extern int LineUsed;
+
+// ttychess-c and ttychess-d: counts the searches; passed as the root's lock half.
+extern int SearchNr;
+
+// Prints the board, one letter a square, rank 8 first; flushes standard output.
+void PrintBoard();
+// Reads one line into the line buffer; false at end of input.
+bool ReadLine();
+// Carries out the line in the buffer: an empty line lets the engine move, a line of
+// four characters or more names a move, anything shorter is no move.
+void CarryOutLine();
+// The search calls of one request: the engine chooses (engine = true) or K/L name the
+// move. Afterwards the game position has moved on if the move was played.
+void Request(bool engine);
+// The colour of the side to move, in every edition.
+int SideToMove();
+// The whole program: set up, then print, read and carry out lines until end of input.
+int RunConsole();
