@@ -1,0 +1,171 @@
+// Move generation of the vornix engine: one scan over the board that hands every move the
+// pieces' step tables allow to a visitor, and the board side of making and unmaking a move.
+//
+// The visitor is a template parameter, so the search's visit is inlined into the loop: the loop
+// costs nothing beyond the hand-written form. A visitor provides
+//   bool Visit(const Move &m)  -- examine one move; true ends the whole scan (cut-off)
+//   void CastleAttack()        -- a capture-capable ray reached a castling skip square or a
+//                                 square beside it (the previous move, a castling, was illegal)
+#pragma once
+
+#include "vornix.h"
+
+// One move as the scan hands it over.
+struct Move {
+  int from, to;    // from- and to-square
+  int t;           // capture square (the e.p. victim's square, else to)
+  int v;           // victim code (0 for a quiet move)
+  int u, p;        // mover code and type
+  int r;           // step vector in use
+  int skip;        // skip square left by a double step or castling, else 128
+  int G, H;        // castling partner's square and destination, else 128
+  bool hashFirst;  // the move is the hash move tried ahead of the normal order
+};
+
+namespace movegen {
+
+constexpr int ByteMask = 255;
+constexpr int RowMask = 112;       // the row part of a square number
+constexpr int ColumnMask = 15;
+constexpr int WrapColumn = 13;     // columns above this are a step past the left edge
+constexpr int PassThrough = 4;     // a rights nibble of exactly 4: pass-through step
+
+inline bool OffBoard(int y) { return (y & S) || (y & ColumnMask) >= BW; }
+
+// A lame step's path square counts as occupied only when it is a real square with a piece.
+inline bool Occupied(int q) { return q >= 0 && q < S && b[q] != 0; }
+
+// The castling conditions for a pass-through step of a non-pawn: the corner in the step's
+// direction holds a virgin partner, and the two squares beside the corner and the partner's
+// destination are empty. Sets the partner's square G and destination H.
+inline bool CastlingAllowed(int side, int from, int r, int &G, int &H) {
+  int g = r < 0 ? (from & RowMask) : ((BW - 1) | (from & RowMask));
+  if (b[g] != side + RookType) return false;
+  int h = r < 0 ? g + 3 : g - 2;
+  if (b[g ^ 1] || b[g ^ 2] || b[h]) return false;
+  G = g;
+  H = h;
+  return true;
+}
+
+}  // namespace movegen
+
+// Advance a scan square: next column, and at the board's right edge the first column of the
+// next row (row 7 wraps to row 0).
+inline int NextSquare(int x) {
+  x++;
+  if ((x & movegen::ColumnMask) >= BW) x = (x + 16) & movegen::RowMask;
+  return x;
+}
+
+// Scan all moves of `side`, starting at square `scanStart`. With `hashFirst` set, the first
+// piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
+// rights), then starts over with its normal steps.
+template <class Visitor>
+inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool hashFirst,
+                      int hashTarget, Visitor &visitor) {
+  using namespace movegen;
+  // A castling skip square lies on a back row; its test covers the squares beside it.
+  const bool castleTest = epSquare < 16 || (epSquare ^ RowMask) < 16;
+  // A scan start off the board would never come round again; start at the corner instead.
+  if (OffBoard(scanStart)) scanStart = 0;
+  int x = scanStart;
+  do {
+    const int u = b[x];
+    if (u && (u & BlackBit) == side) {
+      const int p = u & TypeMask;
+      for (int j = od[p] + 1; o[j]; j++) {
+      stepStart:
+        int g = hashFirst ? RightCapture + RightQuiet : of[j];
+        int r = o[j];
+        int y = x;
+        int skip = S, G = S, H = S;
+        for (;;) {
+          // Next square of the ray (byte arithmetic), or the hash move's target.
+          y = hashFirst ? hashTarget : (y + r) & ByteMask;
+          int t;
+          // A cylinder board wraps a step of up to two columns onto the same row.
+          if (g & RightCylinder) {
+            if ((y & ColumnMask) > WrapColumn) y = (y + BW) & ByteMask;
+            else if ((y & ColumnMask) >= BW) y = (y - BW) & ByteMask;
+          }
+          if (OffBoard(y)) break;
+          // A lame step is blocked by pieces on its path.
+          if (g & RightLame) {
+            const int s = static_cast<signed char>((g >> StepChangeShift) & ByteMask);
+            if (Occupied(x + s)) {
+              if (Occupied(y - 2 * s) || Occupied(y - s)) break;
+            } else if (Occupied(x + 2 * s) && Occupied(y - s)) {
+              break;
+            }
+          }
+          // A capture-capable ray reaching the castled king's squares refutes the castling.
+          if (castleTest && (g & RightCapture) && y >= epSquare - 1 && y <= epSquare + 1)
+            visitor.CastleAttack();
+          // A pawn move onto the skip square of a double step captures the pawn beside it.
+          t = y;
+          if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
+          int v = b[t];
+          if (g & (v ? RightCapture : RightQuiet)) {
+            if (v && (v & BlackBit) == side) break;  // own piece: the ray ends
+            const Move m{x, y, t, v, u, p, r, skip, G, H, hashFirst};
+            if (visitor.Visit(m)) return;
+            if (hashFirst) {
+              // The hash move is done; this piece starts over with its own steps.
+              hashFirst = false;
+              goto stepStart;
+            }
+          }
+          // End of the step: decide whether the ray goes on.
+          const bool held = v != 0;
+          if ((g & ColumnMask) == PassThrough && !(u & MovedBit) &&
+              (p <= BlackPawn || CastlingAllowed(side, x, r, G, H))) {
+            skip = y;  // double step or castling: pass this square, keep it as skip square
+          } else if (!held && (g & RightStop)) {
+            v = 1;     // a leaper's ray ends after one step
+          }
+          if (held && (g & RightHop)) {
+            v = 0;     // a hopper passes the piece and switches mode once
+            g ^= (g >> ModeShift) & 15;
+          }
+          if (!(g & RightFixed)) {
+            // Per-step mode switch: the step vector and the rights change along the ray.
+            r ^= g >> StepChangeShift;
+            g ^= (g >> ModeShift) & 15;
+          }
+          if (v) break;
+        }
+      }
+    }
+    x = NextSquare(x);
+  } while (x != scanStart);
+}
+
+// Make a visited move on the board (the promotion / advance change is the search's, since its
+// gain belongs to the evaluation).
+inline void MakeMove(const Move &m, int side) {
+  b[m.from] = 0;
+  b[m.t] = 0;
+  b[m.G] = 0;
+  b[m.to] = static_cast<signed char>(m.u | MovedBit);
+  if (m.G < S) b[m.H] = static_cast<signed char>(side + RookType);
+}
+
+// The pawn gain of a move: 647 - p when the pawn reaches the last row (it becomes type 7 with
+// bit 7 of the bonus counter flipped), 64 when a moved pawn reaches rows 1, 2, 5 or 6, else 0.
+inline int PawnGain(const Move &m) {
+  constexpr int Promotion = 647;
+  constexpr int Advance = 64;
+  if ((m.to + m.r + 1) & S) return Promotion - m.p;
+  if ((m.u & MovedBit) && (((m.to >> 4) + 1) & 2)) return Advance;
+  return 0;
+}
+
+// Undo a made move exactly: partner back in its corner, squares cleared, mover and victim back.
+inline void UnmakeMove(const Move &m, int side) {
+  b[m.G] = static_cast<signed char>(side + RookType);
+  b[m.to] = 0;
+  b[m.H] = 0;
+  b[m.from] = static_cast<signed char>(m.u);
+  b[m.t] = static_cast<signed char>(m.v);
+}

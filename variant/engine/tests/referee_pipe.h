@@ -1,0 +1,27 @@
+// The rules referee (fairy-stockfish) driven over UCI through pipes, for legal-move lists and
+// perft counts of orthodox chess positions given as move lists from the start position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class Referee {
+ public:
+  Referee();   // starts the referee; ok() is false when it is not installed
+  ~Referee();
+  bool ok() const { return ok_; }
+  std::vector<std::string> Legal(const std::string &moves);  // sorted UCI moves
+  uint64_t Perft(const std::string &moves, int depth);
+
+ private:
+  void Send(const std::string &line);
+  bool ReadLine(std::string &line);
+  int in_ = -1, out_ = -1, pid_ = -1;
+  bool ok_ = false;
+  std::string buffer_;
+};
+
+}  // namespace vt

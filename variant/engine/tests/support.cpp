@@ -1,0 +1,263 @@
+#include "support.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+namespace vt {
+
+const char *const OrthodoxDescription =
+    "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n"
+    "P:100\n-16,6\n-16,24\n-15,5\n-17,5\n"
+    "P:100\n16,6\n16,24\n15,5\n17,5\n"
+    "K:-1\n1,7\n-1,7\n16,7\n-16,7\n15,7\n-15,7\n17,7\n-17,7\n1,24\n-1,24\n"
+    "n:300\n14,7\n-14,7\n18,7\n-18,7\n31,7\n-31,7\n33,7\n-33,7\n"
+    "b:300\n15,3\n-15,3\n17,3\n-17,3\n"
+    "R:500\n1,3\n-1,3\n16,3\n-16,3\n"
+    "Q:950\n1,3\n-1,3\n16,3\n-16,3\n15,3\n-15,3\n17,3\n-17,3\n";
+
+void LoadDescription(const std::string &text) {
+  std::istringstream in(text);
+  std::string item;
+  in >> item;
+  std::sscanf(item.c_str(), "%dx%d", &BW, &BH);
+  for (int c = 0; c < BW; c++) in >> oo[c];
+  for (int c = 0; c < BW; c++) in >> oo[16 + c];
+  std::memset(piecetype, 0, sizeof piecetype);
+  int k = 0, s = -1;
+  while (in >> item) {
+    int step;
+    unsigned rights;
+    char letter;
+    int value;
+    if (std::sscanf(item.c_str(), "%d,%x", &step, &rights) == 2) {
+      o[s] = step;
+      of[s] = static_cast<int>(rights);
+    } else if (std::sscanf(item.c_str(), "%c:%d", &letter, &value) == 2) {
+      k++;
+      w[k] = value;
+      od[k] = s;
+      centr[k] = letter >= 'a';
+      piecetype[letter & 31] = static_cast<char>(k);
+      piecename[k] = static_cast<char>(letter & 31);
+    } else {
+      break;
+    }
+    s++;
+    o[s] = 0;
+  }
+  sh = w[7] < 250 ? 3 : 0;
+}
+
+void ClearHash() {
+  static std::vector<HashEntry> table;
+  constexpr int TestBits = 18;
+  if (table.empty()) table.resize(size_t{1} << TestBits);
+  std::memset(table.data(), 0, table.size() * sizeof(HashEntry));
+  A = table.data();
+  U = (1 << TestBits) - 1;
+}
+
+void NewGame() {
+  static bool keysFilled = false;
+  if (!keysFilled) {
+    InitEngine();
+    keysFilled = true;
+  }
+  ClearHash();
+  InitGame();
+  J = Z = 0;
+  LL = 0;
+  K = I;
+  L = 0;
+  PromPiece = 0;
+  GamePtr = 100;  // past the opening: no random term
+  HistPtr = 0;
+  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  Post = 0;
+  tlim = 1000000;
+  MaxDepth = 30;
+}
+
+int Square(const std::string &s) { return (s[0] - 'a') + 16 * ('8' - s[1]); }
+
+std::string SquareName(int sq) {
+  return std::string{static_cast<char>('a' + (sq & 15)), static_cast<char>('8' - (sq >> 4))};
+}
+
+std::string MoveName(int from, int to) { return SquareName(from) + SquareName(to); }
+
+void SetPosition(const std::vector<std::string> &rows, int side) {
+  for (int sq = 0; sq < 128; sq++) b[sq] = 0;
+  for (int r = 0; r < 8; r++)
+    for (int c = 0; c < BW; c++) {
+      char ch = rows[r][c];
+      if (ch == '.') continue;
+      int colour = (ch >= 'a') ? BlackBit : 0;
+      int type;
+      if (ch == 'P') type = WhitePawn;
+      else if (ch == 'p') type = BlackPawn;
+      else type = piecetype[ch & 31];
+      int code = type + colour;
+      bool home;
+      if (type == WhitePawn) home = r == 6;
+      else if (type == BlackPawn) home = r == 1;
+      else home = (colour ? r == 0 && oo[16 + c] == type : r == 7 && oo[c] == type);
+      if (!home) code |= MovedBit;
+      b[16 * r + c] = static_cast<signed char>(code);
+    }
+  Side = side;
+  O = S;
+  LL = 0;
+  Fifty = 0;
+  J = Z = 0;
+  ClearHash();
+}
+
+namespace {
+struct Collector {
+  std::vector<Move> moves;
+  bool Visit(const Move &m) {
+    moves.push_back(m);
+    return false;
+  }
+  void CastleAttack() {}
+};
+}  // namespace
+
+std::vector<Move> PseudoMoves(int side, int epSquare, int lastTo) {
+  Collector c;
+  ScanMoves(side < 0 ? Side : side, epSquare < 0 ? O : epSquare, lastTo < 0 ? LL : lastTo, 0,
+            false, 0, c);
+  return c.moves;
+}
+
+State Save() {
+  State s;
+  std::memcpy(s.board, b, sizeof b);
+  s.Side = Side; s.Q = Q; s.O = O; s.LL = LL; s.R = R; s.Fifty = Fifty;
+  s.J = J; s.Z = Z; s.K = K; s.L = L; s.GamePtr = GamePtr;
+  return s;
+}
+
+void Restore(const State &s) {
+  std::memcpy(b, s.board, sizeof b);
+  Side = s.Side; Q = s.Q; O = s.O; LL = s.LL; R = s.R; Fifty = s.Fifty;
+  J = s.J; Z = s.Z; K = s.K; L = s.L; GamePtr = s.GamePtr;
+}
+
+bool Play(int from, int to, int promPiece) {
+  K = from;
+  L = static_cast<signed char>(to);
+  PromPiece = promPiece;
+  int r = D(Side, -I, I, Q, O, LL | S, 3);
+  if (r != I) return false;
+  Side ^= BlackBit;
+  return true;
+}
+
+bool Play(const std::string &move) {
+  int prom = 0;
+  if (move.size() > 4) prom = PromoType - piecetype[move[4] & 31];
+  return Play(Square(move.substr(0, 2)), Square(move.substr(2, 2)), prom);
+}
+
+namespace {
+// Each distinct from-to pair the loop visits for the side to move, in scan order.
+std::vector<std::pair<int, int>> Candidates() {
+  std::vector<std::pair<int, int>> out;
+  std::set<std::pair<int, int>> seen;
+  for (const Move &m : PseudoMoves())
+    if (seen.insert({m.from, m.to}).second) out.push_back({m.from, m.to});
+  return out;
+}
+
+// Visit every legal move (with each promotion letter) with the position after it on the board.
+// The game-phase counter is set to 0 for the trial calls: it only steers the check extension
+// and null-move pruning, which cost time and do not change D's legality verdict.
+template <class F>
+void ForEachLegal(const std::string &promoLetters, F &&f) {
+  State before = Save();
+  const int phase = R;
+  R = 0;
+  for (auto [from, to] : Candidates()) {
+    int pawn = b[from] & TypeMask;
+    if (!Play(from, to, 0)) {
+      Restore(before);
+      R = 0;
+      continue;
+    }
+    bool promotion = pawn <= BlackPawn && (b[to] & TypeMask) != pawn;
+    if (!promotion) {
+      f(MoveName(from, to));
+      Restore(before);
+      R = 0;
+      continue;
+    }
+    Restore(before);
+    R = 0;
+    for (char letter : promoLetters) {
+      if (!Play(from, to, PromoType - piecetype[letter & 31])) std::abort();
+      f(MoveName(from, to) + letter);
+      Restore(before);
+      R = 0;
+    }
+  }
+  R = phase;
+}
+}  // namespace
+
+std::vector<std::string> LegalMoves(const std::string &promoLetters) {
+  std::vector<std::string> out;
+  ForEachLegal(promoLetters, [&](const std::string &m) { out.push_back(m); });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+namespace {
+// D's legality rule applied by the move loop alone: after a move, the reply may not capture a
+// royal piece nor reach the squares of a castling just made.
+struct ReplyThreat {
+  bool found = false;
+  bool Visit(const Move &m) {
+    if (w[m.v & TypeMask] + ((m.v & BonusBits) >> sh) < 0) found = true;
+    return found;
+  }
+  void CastleAttack() { found = true; }
+};
+
+bool LegalByReply(const Move &m) {
+  MakeMove(m, Side);
+  ReplyThreat threat;
+  ScanMoves(BlackBit - Side, m.skip, m.to, 0, false, 0, threat);
+  UnmakeMove(m, Side);
+  return !threat.found;
+}
+}  // namespace
+
+uint64_t Perft(int depth, const std::string &promoLetters) {
+  if (depth <= 1) {
+    // Last ply: count by the move loop's own reply test (each promotion once per letter).
+    std::set<std::pair<int, int>> seen;
+    uint64_t total = 0;
+    for (const Move &m : PseudoMoves()) {
+      if (!seen.insert({m.from, m.to}).second || !LegalByReply(m)) continue;
+      bool promotion = m.p <= BlackPawn && PawnGain(m) > 64;
+      total += promotion ? promoLetters.size() : 1;
+    }
+    return total;
+  }
+  // Earlier plies: D judges and plays each move as for the driver.
+  uint64_t total = 0;
+  ForEachLegal(promoLetters, [&](const std::string &) { total += Perft(depth - 1, promoLetters); });
+  return total;
+}
+
+int Report(int depth) {
+  K = I;
+  return D(Side, -I, I, Q, O, LL | 512, depth);
+}
+
+}  // namespace vt
