@@ -19,6 +19,11 @@ constexpr const char *Format = EdA ? "%c" : " %c";
 constexpr int LastTerminator = 10;
 }  // namespace
 
+char Letter(int piece)
+{
+    return Letters[piece & 15];
+}
+
 void PrintBoard()
 {
     // The print runs N over the board's cells and leaves it at 128, where the thinking
@@ -28,7 +33,7 @@ void PrintBoard()
             N += 7;
             std::printf(Format, '\n');
         } else {
-            std::printf(Format, Letters[b[N] & 15]);
+            std::printf(Format, Letter(b[N]));
         }
     }
     // A program that drives the engine through a pipe sees every board at once.

@@ -18,6 +18,8 @@ extern int LineUsed;
 // ttychess-c and ttychess-d: counts the searches; passed as the root's lock half.
 extern int SearchNr;
 
+// The letter printed for a piece byte.
+char Letter(int piece);
 // Prints the board, one letter a square, rank 8 first; flushes standard output.
 void PrintBoard();
 // Reads one line into the line buffer; false at end of input.
