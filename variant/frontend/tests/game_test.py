@@ -1,0 +1,243 @@
+"""Protocol transcripts of vornix that play moves: user moves and their refusal, promotion
+letters, the engine's turn (new, white, black, go), hint, the thinking output and the depth
+limit, take-back with undo and remove, the ends of games, the full game record and the
+resign rule. Every move the engine sends is checked against the rules referee.
+
+    python3 game_test.py [group ...]
+"""
+import re
+import sys
+
+from referee import referee_or_skip
+from vornix_session import VERSION, WIDE10, WIDE12, Session, run_groups
+
+START = ["rnbqkbnr", "++++++++", "........", "........", "........", "........", "********",
+         "RNBQKBNR"]
+MOVE = re.compile(r"^move ([a-l][1-8][a-l][1-8])$")
+THINKING = re.compile(r"^\s*(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+) ([a-l][1-8][a-l][1-8])$")
+
+
+def expect(got, want, what):
+    assert got == want, "%s:\n  got  %r\n  want %r" % (what, got, want)
+
+
+def engine_move(lines, what):
+    """The move of the one "move" line among `lines`."""
+    moves = [MOVE.match(l).group(1) for l in lines if MOVE.match(l)]
+    assert len(moves) == 1, "%s: expected one engine move in %r" % (what, lines)
+    return moves[0]
+
+
+def user_moves():
+    with Session() as s:
+        expect(s.ask("e2e5"), ["Illegal move:e2e5", ""], "illegal pawn step")
+        expect(s.board(), START, "position after the refusal")
+        expect(s.ask("e7e5"), ["Illegal move:e7e5", ""], "white is to move")
+        expect(s.ask("e2e4", "e7e5", "g1f3"), [], "legal moves answer nothing")
+        expect(s.ask("e1e3", "f3f3", "a1a1"), ["Illegal move:e1e3", "", "Illegal move:f3f3", "",
+                                                "Illegal move:a1a1", ""], "more refusals")
+        board = s.board()
+        expect(board[3], "....+...", "black pawn on e5")
+        expect(board[4], "....*...", "white pawn on e4")
+        expect(board[5], ".....N..", "knight on f3")
+        expect(s.ask("g8f6 "), [], "a blank after the move is no promotion letter")
+    with Session(files={"vrnx.ini": VERSION + WIDE10}) as s:
+        expect(s.ask("i2i4"), [], "ninth file of a 10-file board")
+        expect(s.ask("k7k5"), ["Error (unknown command): k7k5"], "no eleventh file")
+        expect(s.board()[4], "........*.", "pawn on i4")
+
+
+def promotion():
+    position = ["edit", "#", "Ka1", "Pe7", "Pb7", "c", "Kh3", "Rc8", "."]
+    for move, piece in [("e7e8", "Q"), ("e7e8q", "Q"), ("e7e8Q", "Q"), ("e7e8n", "N"), ("e7e8N", "N"),
+                        ("e7e8r", "R"), ("e7e8b", "B"), ("e7e8x", "Q"), ("b7c8n", "N"), ("b7c8r", "R")]:
+        with Session() as s:
+            s.ask(*position)
+            expect(s.ask(move), [], move)
+            target = 4 if move[2] == "e" else 2
+            expect(s.board()[0][target], piece, "piece after %s" % move)
+            # the engine's own promotion is always to the type-7 piece
+    with Session() as s:
+        s.ask("black", "edit", "#", "Ka1", "c", "Kh3", "Pd2", ".")
+        # one ply: further on the pawn queens anyway, and a king move first scores as well
+        lines = s.ask("sd 1", "st 100", "go", timeout=60)
+        expect(engine_move(lines, "promotion"), "d2d1", "engine promotes")
+        expect(s.board()[7][3], "q", "engine promotes to a queen")
+
+
+def engine_turns(ref):
+    with Session() as s:
+        s.ask("new", "st 1")
+        lines = s.ask("e2e4")
+        reply = engine_move(lines, "reply to e2e4")
+        assert reply in ref.legal_moves(["e2e4"]), "illegal reply %s" % reply
+        s.ask("force")
+        expect(s.ask("d2d4"), [], "force: the engine does not reply")
+        s.ask("white")  # white to move, the engine black: it waits for white's move
+        expect(s.ask("ping 99"), ["pong 99"], "white: the engine waits")
+        s.ask("black")  # black to move, the engine white: again it waits
+        expect(s.ask("ping 98"), ["pong 98"], "black: the engine waits")
+        lines = s.ask("go")  # black to move: the engine plays black at once
+        move = engine_move(lines, "go as black")
+        assert move in ref.legal_moves(["e2e4", reply, "d2d4"]), "illegal move %s after go" % move
+    with Session() as s:
+        s.ask("new", "sd 2")
+        lines = s.ask("go")  # white to move: the engine plays white
+        move = engine_move(lines, "go as white")
+        assert move in ref.legal_moves([]), move
+        reply = engine_move(s.ask("e7e5"), "the engine keeps white")
+        assert reply in ref.legal_moves([move, "e7e5"]), reply
+
+
+def hint(ref):
+    with Session() as s:
+        lines = s.ask("hint")
+        assert len(lines) == 1 and lines[0].startswith("Hint: "), lines
+        assert lines[0][6:] in ref.legal_moves([]), lines
+        expect(s.board(), START, "hint plays nothing")
+    # on a 12-file board a move to the eleventh file is written with the letter k
+    position = ["edit", "#", "Ka1", "Rk1", "c", "Kl8", "Qk5", "Pa7", "."]
+    with Session(files={"vrnx.ini": VERSION + WIDE12}) as s:
+        s.ask(*position)
+        expect(s.ask("hint"), ["Hint: k1k5"], "hint names file k")
+        lines = s.ask("sd 3", "go")
+        expect(engine_move(lines, "12 files"), "k1k5", "engine move names file k")
+    # a stalemated side has no hint
+    with Session() as s:
+        s.ask("edit", "#", "Kh1", "c", "Kf2", "Qg3", ".")
+        expect(s.ask("hint"), [], "no hint when there is no move")
+
+
+def thinking():
+    with Session() as s:
+        lines = s.ask("sd 3", "st 100", "post", "go")
+        thought = [l for l in lines if THINKING.match(l)]
+        assert thought, "no thinking output in %r" % lines
+        depths = [int(THINKING.match(l).group(1)) for l in thought]
+        expect(max(depths), 3, "deepest iteration under sd 3")
+        engine_move(lines, "sd 3")
+        lines = s.ask("nopost", "e7e5")
+        expect([l for l in lines if THINKING.match(l)], [], "nopost: no thinking lines")
+        engine_move(lines, "nopost")
+
+
+def take_back():
+    with Session() as s:
+        s.ask("new", "sd 2")
+        expect(s.ask("undo", "remove"), [], "undo right after new")
+        expect(s.board(), START, "nothing taken back")
+        engine_move(s.ask("e2e4"), "reply")
+        expect(s.ask("remove"), [], "remove")
+        expect(s.board(), START, "start position after remove")
+        engine_move(s.ask("d2d4"), "white to move again after remove")
+        s.ask("force")
+        expect(s.ask("undo"), [], "undo")
+        board = s.board()
+        expect(board[4], "...*....", "white's move stays after one undo")
+        expect(s.ask("d7d5"), [], "black to move after the undo")
+        s.ask("undo", "undo")
+        expect(s.board(), START, "two undos")
+    with Session() as s:
+        s.ask("force", "e2e4")
+        expect(s.ask("remove"), [], "remove after a single move does nothing")
+        expect(s.board()[4], "....*...", "the move stays")
+    # after an edited position and two moves, undo replays the first from the edited position
+    with Session() as s:
+        s.ask("edit", "#", "Ke1", "Ra1", "Pe2", "c", "Ke8", "Pd7", ".")
+        s.ask("e2e4", "d7d5")
+        expect(s.ask("undo"), [], "undo after edit")
+        board = s.board()
+        expect(board, ["....k...", "...+....", "........", "........", "....*...", "........",
+                       "........", "R...K..."], "edited position with the first move replayed")
+        expect(s.ask("a1a2"), ["Illegal move:a1a2", ""], "black is to move")
+        expect(s.ask("d7d5", "e1c1"), [], "the king and rook kept their castling rights")
+        expect(s.board()[7], "..KR....", "castled")
+
+
+def game_ends(ref):
+    with Session() as s:
+        lines = s.ask("f2f3", "e7e5", "g2g4", "d8h4")
+        expect(lines, ["0-1 {Black mates}"], "fool's mate by the user")
+        expect(s.ask("go"), ["0-1 {Black mates}"], "a mated engine does not move or resign")
+    with Session() as s:
+        s.ask("sd 3", "st 100", "f2f3", "e7e5", "g2g4")
+        lines = s.ask("go")
+        expect(lines, ["move d8h4", "0-1 {Black mates}"], "the engine mates")
+        expect(s.ask("ping 5"), ["pong 5"], "the game is over: the engine stays put")
+    with Session() as s:
+        s.ask("black", "force", "edit", "#", "Kh1", "c", "Kf2", "Qe3", "Ra2", ".")
+        lines = s.ask("e3g3")
+        expect(lines, ["1/2-1/2 {Stalemate}"], "stalemate")
+    with Session() as s:
+        # moved knights differ from virgin ones: the position after ply 2 (both knights out)
+        # comes back after plies 6 and 10, and the third occurrence draws
+        cycle = ["g1f3", "g8f6", "f3g1", "f6g8"]
+        expect(s.ask(*(cycle * 2)), [], "two cycles")
+        expect(s.ask(cycle[0]), [], "no draw before the third occurrence")
+        expect(s.ask(cycle[1]), ["1/2-1/2 {Draw by repetition}"], "repetition")
+
+
+def record_full():
+    with Session() as s:
+        cycle = ["b1c3", "b8c6", "c3b1", "c6b8"]
+        s.send("force")
+        for _ in range(256):
+            s.send(*cycle)
+        lines = s.ask(timeout=120)
+        # from ply 10 on every position is a third occurrence; after ply 1024 the ring has
+        # wrapped to slot 0, so that ply finds no earlier snapshot and the fifty-move rule speaks
+        expect(lines, ["1/2-1/2 {Draw by repetition}"] * 1014 + ["1/2-1/2 {Draw by fifty move rule}"],
+               "draws along the way")
+        expect(s.ask("b1c3"), ["Illegal move (game record full):b1c3", ""], "1025th move")
+        expect(s.ask("go"), ["telluser game record full (1024 half-moves)"], "engine's turn")
+        expect(s.board(), START, "position after 1024 moves")
+        s.ask("undo")
+        expect(s.board()[0], "r.bqkbnr", "undo replays 1023 moves")
+        # the move lands in ring slot 0 again: no earlier snapshot counts
+        expect(s.ask("c6b8"), ["1/2-1/2 {Draw by fifty move rule}"], "the record has room again")
+
+
+def resign_rule():
+    # black has given its queen away; with a fixed depth and after six moves (no random
+    # opening term) the engine's score is the same in every run
+    moves = ["e2e4", "e7e5", "g1f3", "b8c6", "b1c3", "d8h4", "f3h4"]
+
+    def engine_score(*settings):
+        with Session() as s:
+            lines = s.ask("force", *moves, "sd 3", "st 1000", "post", *settings, "go")
+            engine_move(lines, "black's move")
+            scores = [int(THINKING.match(l).group(2)) for l in lines if THINKING.match(l)]
+            return scores[-1], lines
+
+    score, lines = engine_score()
+    assert score <= -800, "queen down, score %d" % score
+    expect([l for l in lines if l.startswith("resign")], [], "Resign off")
+    _, lines = engine_score("option Resign=1")
+    expect(lines[-1], "resign", "default threshold 800")
+    _, lines = engine_score("option Resign=1", "option Resign Threshold=%d" % -score)
+    expect(lines[-1], "resign", "score at the threshold")
+    _, lines = engine_score("option Resign=1", "option Resign Threshold=%d" % (-score + 1))
+    expect([l for l in lines if l.startswith("resign")], [], "score one above the threshold")
+
+
+def with_referee(test):
+    def run():
+        with referee_or_skip() as ref:
+            test(ref)
+    return run
+
+
+GROUPS = {
+    "user_moves": user_moves,
+    "promotion": promotion,
+    "engine_turns": with_referee(engine_turns),
+    "hint": with_referee(hint),
+    "thinking": thinking,
+    "take_back": take_back,
+    "game_ends": with_referee(game_ends),
+    "record_full": record_full,
+    "resign_rule": resign_rule,
+}
+
+if __name__ == "__main__":
+    sys.exit(run_groups(GROUPS, sys.argv))
