@@ -72,8 +72,13 @@ bool Referee::ReadLine(std::string &line) {
   }
 }
 
-std::vector<std::string> Referee::Legal(const std::string &moves) {
-  Send("position startpos" + (moves.empty() ? std::string() : " moves " + moves));
+void Referee::Position(const std::string &moves, const std::string &fen) {
+  Send((fen.empty() ? std::string("position startpos") : "position fen " + fen) +
+       (moves.empty() ? std::string() : " moves " + moves));
+}
+
+std::vector<std::string> Referee::Legal(const std::string &moves, const std::string &fen) {
+  Position(moves, fen);
   Send("go perft 1");
   std::vector<std::string> out;
   std::string line;
@@ -87,8 +92,8 @@ std::vector<std::string> Referee::Legal(const std::string &moves) {
   return out;
 }
 
-uint64_t Referee::Perft(const std::string &moves, int depth) {
-  Send("position startpos" + (moves.empty() ? std::string() : " moves " + moves));
+uint64_t Referee::Perft(const std::string &moves, int depth, const std::string &fen) {
+  Position(moves, fen);
   Send("go perft " + std::to_string(depth));
   std::string line;
   while (ReadLine(line))

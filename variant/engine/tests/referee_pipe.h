@@ -13,11 +13,13 @@ class Referee {
   Referee();   // starts the referee; ok() is false when it is not installed
   ~Referee();
   bool ok() const { return ok_; }
-  std::vector<std::string> Legal(const std::string &moves);  // sorted UCI moves
-  uint64_t Perft(const std::string &moves, int depth);
+  // Sorted UCI moves / perft count after `moves`, from the start position or from `fen`.
+  std::vector<std::string> Legal(const std::string &moves, const std::string &fen = "");
+  uint64_t Perft(const std::string &moves, int depth, const std::string &fen = "");
 
  private:
   void Send(const std::string &line);
+  void Position(const std::string &moves, const std::string &fen);
   bool ReadLine(std::string &line);
   int in_ = -1, out_ = -1, pid_ = -1;
   bool ok_ = false;

@@ -116,6 +116,38 @@ void SetPosition(const std::vector<std::string> &rows, int side) {
   ClearHash();
 }
 
+void SetFen(const std::string &fen) {
+  std::istringstream in(fen);
+  std::string placement, side, castling, ep;
+  in >> placement >> side >> castling >> ep;
+  std::vector<std::string> rows(8);
+  int r = 0;
+  for (char ch : placement) {
+    if (ch == '/') r++;
+    else if (ch >= '1' && ch <= '8') rows[r] += std::string(static_cast<size_t>(ch - '0'), '.');
+    else rows[r] += ch;
+  }
+  SetPosition(rows, side == "w" ? 0 : BlackBit);
+  // Take castling rights away by marking the king or rook as moved.
+  auto moved = [](const char *sq) {
+    int q = Square(sq);
+    if (b[q]) b[q] = static_cast<signed char>(b[q] | MovedBit);
+  };
+  if (castling.find('K') == std::string::npos) moved("h1");
+  if (castling.find('Q') == std::string::npos) moved("a1");
+  if (castling.find('k') == std::string::npos) moved("h8");
+  if (castling.find('q') == std::string::npos) moved("a8");
+  if (ep != "-") {
+    O = Square(ep);
+    LL = O + (O < 64 ? 16 : -16);  // the pawn that made the double step
+  }
+  // Material balance for the side to move, as the setup of a game would give it.
+  Q = 0;
+  for (int q = 0; q < 128; q++)
+    if (b[q] && w[b[q] & TypeMask] > 0)
+      Q += (b[q] & BlackBit) == Side ? w[b[q] & TypeMask] : -w[b[q] & TypeMask];
+}
+
 namespace {
 struct Collector {
   std::vector<Move> moves;

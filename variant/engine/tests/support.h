@@ -30,6 +30,10 @@ void NewGame();
 // 'P' / 'p' the pawns of types 1 / 2. Pieces on squares other than their start are marked moved.
 void SetPosition(const std::vector<std::string> &rows, int side);
 
+// Orthodox position from a FEN: pieces on their start squares are virgin unless the castling
+// field takes the right away; an e.p. target becomes the skip square of the last move.
+void SetFen(const std::string &fen);
+
 int Square(const std::string &s);            // "e2" -> 100
 std::string SquareName(int sq);
 std::string MoveName(int from, int to);
