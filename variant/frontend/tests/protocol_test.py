@@ -6,7 +6,7 @@ program's real standard input and output.
 import os
 import sys
 
-from vornix_session import (GREETING, ORTHODOX, VERSION, WIDE10, WIDE12, Session, run_groups,
+from vornix_session import (GREETING, ORTHODOX, VERSION, VORNIX, WIDE10, WIDE12, Session, run_groups,
                             run_to_end)
 
 SANITIZED = bool(os.environ.get("CHESS_SANITIZED"))
@@ -185,6 +185,10 @@ def command_line():
         with Session(args=args, files=files) as s:
             expect(s.board()[0], first_rank, "arguments %r" % (args,))
             expect(s.close(), 0, "exit status")
+    # started in the build's program folder, it finds the vrnx.ini the build put there
+    with Session(cwd=os.path.dirname(VORNIX)) as s:
+        expect(s.board(), START, "vrnx.ini next to the program")
+        expect(s.close(), 0, "exit status")
     # end of input ends the program normally
     status, lines = run_to_end(("16",), None, stdin="ping 2\n")
     expect((status, lines), (0, GREETING + ["pong 2"]), "end of input")

@@ -68,9 +68,10 @@ def run_to_end(args=("16",), files=None, stdin="", timeout=60):
 class Session:
     """One running vornix; `ask` sends lines and returns what it printed in answer."""
 
-    def __init__(self, args=("16",), files=None, greet=True):
-        self.folder = make_folder({"vrnx.ini": None} if files is None else files)
-        self.eng = XBoardProgram([VORNIX, *args], cwd=self.folder)
+    def __init__(self, args=("16",), files=None, greet=True, cwd=None):
+        """Runs in a fresh folder holding `files`, or in the existing folder `cwd`."""
+        self.folder = None if cwd else make_folder({"vrnx.ini": None} if files is None else files)
+        self.eng = XBoardProgram([VORNIX, *args], cwd=cwd or self.folder)
         self.pings = 0
         if greet:
             got = [self.eng.read_line(30) for _ in GREETING]
@@ -98,12 +99,16 @@ class Session:
     def close(self):
         self.send("quit")
         status = self.eng.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self._remove_folder()
         return status
 
     def kill(self):
         self.eng.kill()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self._remove_folder()
+
+    def _remove_folder(self):
+        if self.folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
     def __enter__(self):
         return self
