@@ -94,6 +94,13 @@ TEST_F(Table, MemoryCommandResizes) {
   Send("memory 0");
   EXPECT_EQ(U, 0);
   EXPECT_EQ(A[0].lock, 0);
+  ASSERT_TRUE(ResizeTable(DefaultMask));
+  table = A;
+  Send("memory 96");  // exactly the default size: nothing is reallocated
+  EXPECT_EQ(A, table);
+  EXPECT_EQ(U, DefaultMask);
+  Send("memory 64");
+  EXPECT_EQ(U, 4194303);
 }
 
 TEST_F(Table, ClearingKeepsWhatEachClearLeaves) {

@@ -88,6 +88,9 @@ def unknown_commands():
                  ("Ping 3", "Ping"), ("xboard2", "xboard2"), ("pp", "pp")]
         for line, word in cases:
             expect(s.ask(line), ["Error (unknown command): %s" % word], "line %r" % line)
+        # a line longer than 255 characters arrives in two pieces, each a line of its own
+        expect(s.ask("a" * 300), ["Error (unknown command): " + "a" * 255,
+                                  "Error (unknown command): " + "a" * 45], "long line")
         expect(s.board(), START, "board after the errors")
 
 
