@@ -184,6 +184,7 @@ bool Play(int from, int to, int promPiece) {
   K = from;
   L = static_cast<signed char>(to);
   PromPiece = promPiece;
+  Ticks = GetTickCount();
   int r = D(Side, -I, I, Q, O, LL | S, 3);
   if (r != I) return false;
   Side ^= BlackBit;

@@ -1,0 +1,125 @@
+// Game-end tests: snapshots, repetition, stalemate, mate and the fifty-move rule, in order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support.h"
+
+namespace {
+void Orthodox() {
+  vt::LoadDescription(vt::OrthodoxDescription);
+  vt::NewGame();
+  CopyBoard(0);
+}
+
+// Play a move as the driver does: record a snapshot in the next ring slot.
+void PlayMove(const char *m) {
+  ASSERT_TRUE(vt::Play(m)) << m;
+  HistPtr = (HistPtr + 1) & (HistorySize - 1);
+  CopyBoard(HistPtr);
+}
+
+// PrintResult for the side to move, with its printed line.
+std::pair<int, std::string> Result() {
+  testing::internal::CaptureStdout();
+  int r = PrintResult(Side);
+  return {r, testing::internal::GetCapturedStdout()};
+}
+}  // namespace
+
+TEST(GameEnd, SnapshotLayout) {
+  Orthodox();
+  std::memset(HistoryBoards[5], 0, SnapshotBytes);
+  O = vt::Square("e3");
+  CopyBoard(5);
+  for (int r = 0; r < 8; r++)
+    for (int c = 0; c < 8; c++) {
+      int sq = 16 * r + c;
+      EXPECT_EQ(HistoryBoards[5][c + 8 * r], static_cast<signed char>(b[sq] | (sq == O ? 64 : 0)));
+    }
+  EXPECT_EQ(HistoryBoards[5][4 + 8 * 5], 64);  // e3: empty, marked as the skip square
+}
+
+TEST(GameEnd, ThirdOccurrenceDraws) {
+  Orthodox();
+  // The knights go out and back. The start position itself never recurs (the knights keep
+  // their moved bits), nor does the one after ply 1 (black's knight still virgin); the one
+  // after ply 2, both knights out, recurs after plies 6 and 10: ply 10 is the first third
+  // occurrence.
+  const char *trip[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int ply = 1; ply <= 9; ply++) {
+    PlayMove(trip[(ply - 1) % 4]);
+    EXPECT_EQ(Result().first, 0) << ply;
+  }
+  PlayMove(trip[1]);
+  EXPECT_EQ(Result(), std::make_pair(1, std::string("1/2-1/2 {Draw by repetition}\n")));
+}
+
+TEST(GameEnd, MovedBitsAndSkipSquareMakeDifferentPositions) {
+  Orthodox();
+  // The kings walk out and back. The position after ply 3 (white king on e2, black king still
+  // virgin) differs from those after plies 7 and 11 only in the black king's moved bit; the one
+  // after ply 4 (both kings out) recurs after plies 8 and 12, the first third occurrence.
+  const char *walk[] = {"e1e2", "e8e7", "e2e1", "e7e8"};
+  PlayMove("e2e4");
+  PlayMove("e7e5");
+  for (int ply = 3; ply <= 11; ply++) {
+    PlayMove(walk[(ply - 3) % 4]);
+    EXPECT_EQ(Result().first, 0) << ply;  // ignoring the moved bits would draw at ply 11
+  }
+  PlayMove(walk[1]);
+  EXPECT_EQ(Result().first, 1);
+}
+
+TEST(GameEnd, RepetitionWindow) {
+  Orthodox();
+  auto mark = [](int slot, int value) { std::memset(HistoryBoards[slot], value, SnapshotBytes); };
+  for (int k = 0; k < HistorySize; k++) mark(k, k & 127);
+  // Equal snapshots 102 and 104 plies back are outside the window.
+  HistPtr = 300;
+  mark(300, 77);
+  mark(198, 77);
+  mark(196, 77);
+  EXPECT_EQ(PrintResult(Side), 0);
+  // 100 and 50 plies back are inside it.
+  mark(200, 77);
+  mark(250, 77);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(PrintResult(Side), 1);
+  testing::internal::GetCapturedStdout();
+  // Before ring index 0 nothing is compared, even when the ring has wrapped.
+  for (int k = 0; k < HistorySize; k++) mark(k, k & 127);
+  HistPtr = 2;
+  mark(2, 77);
+  mark(1022, 77);
+  mark(1020, 77);
+  EXPECT_EQ(PrintResult(Side), 0);
+}
+
+TEST(GameEnd, MateStalemateFiftyAndTheirOrder) {
+  Orthodox();
+  for (const char *m : {"f2f3", "e7e5", "g2g4", "d8h4"}) PlayMove(m);
+  Fifty = 100;
+  EXPECT_EQ(Result(), std::make_pair(3, std::string("0-1 {Black mates}\n")));
+  // A repetition comes before mate.
+  std::memcpy(HistoryBoards[HistPtr - 2], HistoryBoards[HistPtr], SnapshotBytes);
+  std::memcpy(HistoryBoards[HistPtr - 4], HistoryBoards[HistPtr], SnapshotBytes);
+  EXPECT_EQ(Result().first, 1);
+
+  vt::SetFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  HistPtr = 0;
+  ASSERT_TRUE(vt::Play("a1a8"));
+  EXPECT_EQ(Result(), std::make_pair(3, std::string("1-0 {White mates}\n")));
+
+  vt::SetFen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  HistPtr = 0;
+  Fifty = 120;
+  EXPECT_EQ(Result(), std::make_pair(2, std::string("1/2-1/2 {Stalemate}\n")));
+
+  vt::SetFen("7k/8/6K1/8/8/8/8/5Q2 b - - 0 1");
+  HistPtr = 0;
+  Fifty = 99;
+  EXPECT_EQ(Result(), std::make_pair(0, std::string()));
+  Fifty = 100;
+  EXPECT_EQ(Result(), std::make_pair(4, std::string("1/2-1/2 {Draw by fifty move rule}\n")));
+}
