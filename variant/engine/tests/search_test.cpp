@@ -2,8 +2,8 @@
 // choosing and playing at the root, and the legality judgement of a given move.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
-#include <regex>
 
 #include "keys.h"
 #include "referee_pipe.h"
@@ -27,6 +27,18 @@ int Think(int budgetMs, int maxDepth = 30) {
   int r = D(Side, -I, I, Q, O, LL | S, 3);
   if (r == I) Side ^= BlackBit;
   return r;
+}
+
+// A thinking line: depth, score, centiseconds, nodes, move; true when it has that form.
+bool ParseLine(const std::string &line, int &depth, int &score, std::string &move) {
+  int centis, nodes;
+  char text[8];
+  if (std::sscanf(line.c_str(), "%d %d %d %d %7s", &depth, &score, &centis, &nodes, text) != 5)
+    return false;
+  move = text;
+  char expect[64];
+  std::snprintf(expect, sizeof expect, "%2d %6d %8d %10d %s", depth, score, centis, nodes, text);
+  return line == expect && centis >= 0 && nodes > 0;
 }
 
 std::vector<std::string> Lines(const std::string &text) {
@@ -77,8 +89,16 @@ TEST(Search, ThinkingLinesOfAGivenMove) {
   ASSERT_TRUE(vt::Play("g1f3"));
   std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(-1 +-1 +\d+ +\d+ a2a3)"))) << lines[0];
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"( 0 +0 +\d+ +\d+ a2a3)"))) << lines[1];
+  int depth, score;
+  std::string move;
+  ASSERT_TRUE(ParseLine(lines[0], depth, score, move)) << lines[0];
+  EXPECT_EQ(depth, -1);
+  EXPECT_EQ(score, -1);
+  EXPECT_EQ(move, "a2a3");
+  ASSERT_TRUE(ParseLine(lines[1], depth, score, move)) << lines[1];
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(move, "a2a3");
   // A capture is found in iteration 2: one line.
   for (const char *m : {"d7d5", "e2e4"}) ASSERT_TRUE(vt::Play(m));
   testing::internal::CaptureStdout();
@@ -99,11 +119,15 @@ TEST(Search, ThinkingLineNamesTheChosenMove) {
   Post = 0;
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(vt::MoveName(K, L), "g1f3");
-  for (size_t k = 1; k < lines.size(); k++)
-    EXPECT_EQ(lines[k].substr(lines[k].size() - 4), "g1f3") << lines[k];
-  // Depth column: -1, 0, 1, ... one per iteration.
-  for (size_t k = 0; k < lines.size(); k++)
-    EXPECT_EQ(std::stoi(lines[k].substr(0, 2)), static_cast<int>(k) - 1);
+  for (size_t k = 0; k < lines.size(); k++) {
+    int depth, score;
+    std::string move;
+    ASSERT_TRUE(ParseLine(lines[k], depth, score, move)) << lines[k];
+    EXPECT_EQ(depth, static_cast<int>(k) - 1);  // one line per iteration, from -1 on
+    if (k > 0) {
+      EXPECT_EQ(move, "g1f3") << lines[k];
+    }
+  }
   EXPECT_GT(Score, 250);  // from -650 (a knight against a queen) to a knight up
 }
 
