@@ -31,3 +31,27 @@ def console_typed_move(edition, move):
 def console_engine_promotions(edition):
     """The promotion pieces the engine itself chooses: always the queen."""
     return {"q"}
+
+
+# ---- vornix, the variant engine (variant/engine) ------------------------------------------
+# Legal moves: none. The engine's perft for orthodox chess agrees with the referee from the
+# start position (depth 4) and after every ply of 24 random games (legal-move lists, and perft
+# depth 3 every tenth ply), so there is no entry to filter. Promotions: the engine plays the
+# queen (type 7) unless the driver names another piece; counted once per piece letter.
+VORNIX_PERFT_DIFFERENCES = []
+
+# Repetition (PrintResult): a position is the engine's 128-byte snapshot, which keeps every
+# piece's moved bit and marks the skip square of the last double step or castling, even when
+# no e.p. capture or castling right depends on it. So a king or rook that has moved and come
+# back, or a knight back on its start square, makes a new position for the engine where the
+# referee may count a repetition; and only the last 100 plies are compared.
+VORNIX_REPETITION_KEEPS_MOVED_BITS = True
+VORNIX_REPETITION_WINDOW_PLIES = 100
+
+# Draw rules: the engine ends the game by itself on the third occurrence (as it counts it),
+# on stalemate and when 100 plies pass without capture or pawn move (Fifty >= 100, tested
+# after mate and stalemate). It knows no draw by insufficient material and no 75-move rule.
+VORNIX_INSUFFICIENT_MATERIAL_DRAW = False
+
+# Inside its search any position of the game that is met again scores 0 (a draw) at once,
+# the first time it recurs; this changes the engine's choice of moves, not the rules.
