@@ -145,8 +145,8 @@ void UserMove(const char* line, const char* command)
         RecordMove(K, L);
         if (PrintResult(Side)) EngineSide = 0;
     } else {
-        std::printf("Illegal move:%s", line);
-        if (!std::strchr(line, '\n')) std::fputs("\n", stdout);
+        // The line is echoed with its own line feed, so an empty line follows.
+        std::printf("Illegal move:%s\n", line);
     }
 }
 

@@ -1,0 +1,374 @@
+"""Protocol transcripts of an orthodox engine through its real standard input and output:
+the commands and failures of its XBoard protocol (version 1) and what sets each edition
+apart. Usage: transcripts.py --program xbortho-a [--only NAME]."""
+import argparse
+import re
+import sys
+import time
+
+from orthodox_common import MOVE_LINE, edit_lines, start
+from referee import referee_or_skip
+
+QUIET = 0.4  # seconds of silence that count as "no answer"
+THINKING = re.compile(r"^(tellics )?[ -]?\d+ +M?-?\d+ +\d+ +\d+ [a-h][1-8][a-h][1-8]$")
+
+
+class Transcripts:
+    def __init__(self, edition, ref):
+        self.e = edition
+        self.ref = ref
+
+    # -- helpers ----------------------------------------------------------------
+    def engine(self, *lines):
+        eng = start(self.e)
+        for line in lines:
+            eng.send(line)
+        return eng
+
+    def engine_move(self, eng, moves, timeout=60):
+        """The engine's next move line; the move must be legal after `moves`."""
+        m, _ = eng.expect(r"^move ", timeout)
+        move = MOVE_LINE.match(m.string)
+        assert move, "bad move line %r" % m.string
+        move = move.group(1)
+        legal = self.ref.legal_moves(moves)
+        assert move in legal or move + "q" in legal, "engine move %s not legal after %s" % (move, moves)
+        return move if move in legal else move + "q"
+
+    @staticmethod
+    def silent(eng, wait=QUIET):
+        """Nothing but thinking lines within `wait` seconds."""
+        lines = [l for l in eng.quiet_lines(wait) if l.strip() and not THINKING.match(l)]
+        assert not lines, "expected no answer, got %r" % lines
+
+    @staticmethod
+    def illegal(eng, move):
+        line = eng.read_line(10)
+        assert line == "Illegal move:" + move, "expected the illegal-move line for %s, got %r" % (move, line)
+        line = eng.read_line(10)
+        assert line == "", "the echoed line keeps its line feed: expected an empty line, got %r" % line
+
+    def thinking(self, lines):
+        """Parsed thinking lines [(iteration, score text, centiseconds, nodes, move)]; every
+        line must be printed in the edition's exact format."""
+        parsed = []
+        for line in lines:
+            prefix = "tellics " if line.startswith("tellics ") else ""
+            m = re.match(r"^(-?\d+)\s+(M?-?\d+)\s+(\d+)\s+(\d+) ([a-h][1-8][a-h][1-8])$", line[len(prefix):].strip())
+            if not m:
+                continue
+            it, score, cs, nodes, move = m.groups()
+            if self.e == "c":
+                assert not score.startswith("M"), "edition c prints plain scores: %r" % line
+                rebuilt = "%s%2d %6d %8d %10d %s" % (prefix, int(it), int(score), int(cs), int(nodes), move)
+            else:
+                if score.startswith("M"):
+                    n = int(score[1:])
+                    text = ("    M%d" if n > 0 else "   M%d") % n
+                else:
+                    text = "%6d" % int(score)
+                rebuilt = "%2d%s%8d %10d %s" % (int(it), text, int(cs), int(nodes), move)
+            assert rebuilt == line, "thinking line %r, expected the format %r" % (line, rebuilt)
+            parsed.append((prefix, int(it), score, int(cs), int(nodes), move))
+        return parsed
+
+    def check_time_limit(self, lines, tlim, what):
+        """The deepening stopped at the first iteration that ended past the limit: the
+        next-to-last iteration ended before it, the last one after it."""
+        think = [t for t in self.thinking(lines) if not t[0]]
+        tell = [t for t in self.thinking(lines) if t[0]]
+        always = {"a": 3, "b": 2, "c": 2}[self.e]
+        assert len(think) >= 1, "%s: no thinking lines" % what
+        slack = 20  # milliseconds between printing a line and reading the clock again
+        last_ms = think[-1][3] * 10 + 9
+        if tell:
+            last_ms = max(last_ms, tell[-1][3] * 10 + 9 + slack)
+        assert last_ms + slack >= tlim, "%s: stopped after %d ms, limit %d" % (what, last_ms, tlim)
+        if len(think) > always:
+            prev_ms = think[-2][3] * 10
+            assert prev_ms <= tlim, "%s: went on after %d ms, limit %d" % (what, prev_ms, tlim)
+        return think
+
+    # -- the cases ----------------------------------------------------------------
+    def test_new_then_go(self):
+        eng = self.engine("new", "go")
+        self.engine_move(eng, [])
+        assert eng.close() == 0
+
+    def test_new_then_e2e4(self):
+        eng = self.engine("new", "e2e4")
+        self.engine_move(eng, ["e2e4"])
+        eng.send("quit")
+        assert eng.close() == 0
+
+    def test_illegal_and_unknown(self):
+        eng = self.engine("new", "force", "e2e5")
+        self.illegal(eng, "e2e5")
+        eng.send("hello")
+        assert eng.read_line(10) == "Error (unknown command): hello"
+        # White space alone does nothing; it does not repeat the last command.
+        eng.send("   \t ")
+        eng.send("")
+        eng.send("z9")
+        assert eng.read_line(10) == "Error (unknown command): z9"
+        eng.send("e2e4")
+        eng.send("  ")
+        self.silent(eng)
+        eng.send("e7e5")
+        eng.send("e2e4")
+        self.illegal(eng, "e2e4")
+        # An over-long line is cut at 255 characters; the rest is not read as a command.
+        eng.send("i" * 300)
+        assert eng.read_line(10) == "Error (unknown command): " + "i" * 255
+        self.silent(eng)
+        assert eng.close() == 0
+
+    def clock_case(self, setup, expected, replies=0):
+        eng = self.engine("new", "post", *setup)
+        eng.send("go")
+        moves = []
+        for n in range(replies + 1):
+            lines = eng.lines_until(r"^move ", 60)
+            self.check_time_limit(lines, expected, " ".join(setup) + " (move %d)" % (n + 1))
+            moves.append(MOVE_LINE.match(lines[-1]).group(1))
+            if n < replies:
+                reply = [m for m in self.ref.legal_moves(moves) if len(m) == 4][0]
+                moves.append(reply)
+                eng.send(reply)
+        eng.send("quit")
+        eng.close()
+
+    def test_clock(self):
+        # (commands, time limit of editions a and b, of edition c) in milliseconds.
+        cases = [
+            (["st 1"], 120, 116, 1),                  # 1 s a move: every move gets the same budget
+            (["level 400 5 0"], 445, 261, 0),         # 5 minutes for 400 moves
+            (["level 0 0:05 1"], 600, 366, 0),        # 5 seconds plus 1 second a move
+            (["level 40 5 0", "time 200"], 27, 16, 0),   # 2 seconds left on the clock
+            (["level 0 0:10 1", "time 300"], 360, 350, 0),  # a, b: capped at a fifth of the time left
+        ]
+        for setup, ab, c, replies in cases:
+            self.clock_case(setup, c if self.e == "c" else ab, replies)
+
+    def test_depth_limit(self):
+        eng = self.engine("new", "post", "st 100", "sd 3", "go")
+        lines = eng.lines_until(r"^move ", 60)
+        think = self.thinking(lines)
+        top = max(t[1] for t in think if not t[0])
+        expected = {"a": 4, "b": 2, "c": 2}[self.e]
+        assert top == expected, "sd 3: last iteration printed %d, expected %d" % (top, expected)
+        if self.e == "c":
+            tell = [t for t in think if t[0]]
+            assert tell and tell[-1][1] == top + 1, "the final tellics line counts one more: %r" % tell
+            last = [t for t in think if not t[0]][-1]
+            assert (tell[-1][2], tell[-1][5]) == (last[2], last[5]), "tellics repeats score and move"
+            assert lines.index(next(l for l in lines if l.startswith("tellics "))) == len(lines) - 2
+        eng.send("quit")
+        eng.close()
+
+    def test_undo_and_remove(self):
+        eng = self.engine("new", "force", "undo", "remove", "e2e4", "remove")
+        self.silent(eng)
+        eng.send("e2e4")  # remove after one move did nothing: the pawn is on e4
+        self.illegal(eng, "e2e4")
+        eng.send("e7e5")
+        eng.send("undo")
+        eng.send("e7e5")  # black to move again
+        eng.send("g1f3")
+        eng.send("remove")  # back to the position after e2e4, Black to move
+        eng.send("g1f3")
+        self.illegal(eng, "g1f3")
+        eng.send("e7e5")
+        self.silent(eng)
+        eng.send("quit")
+        eng.close()
+
+    def test_replay_after_take_back(self):
+        """A random game taken back move by move: after each take-back the engine accepts
+        a move the referee allows in the position reached, and refuses one it does not."""
+        import random
+        rng = random.Random(7)
+        moves = []
+        eng = self.engine("new", "force")
+        for _ in range(60):
+            legal = [m for m in self.ref.legal_moves(moves) if len(m) == 4 or m[4] == "q"]
+            if not legal:
+                break
+            # Prefer captures, castling and double steps, which the replay must redo right.
+            fen = self.ref.fen(moves)
+            board = fen.split()[0]
+            special = [m for m in legal if m[:2] in ("e1", "e8") and m[2] in "cg" or
+                       abs(int(m[1]) - int(m[3])) == 2 and m[0] == m[2] or fen.split()[3] == m[2:4]]
+            move = rng.choice(special) if special and rng.random() < 0.5 else rng.choice(legal)
+            eng.send(move)
+            moves.append(move)
+        while len(moves) >= 2:
+            n = rng.choice((1, 2))
+            eng.send("undo" if n == 1 else "remove")
+            del moves[-n:]
+            legal = self.ref.legal_moves(moves)
+            probe = rng.choice(legal)
+            eng.send(probe)
+            eng.send("undo")
+            # A move of the side not to move is refused.
+            other = self.ref.legal_moves(moves[:-1]) if moves else []
+            wrong = [m for m in other if m[:4] not in {l[:4] for l in legal} and len(m) == 4]
+            if wrong:
+                eng.send(wrong[0])
+                line = eng.expect(r"^(Illegal move:|move |1-0|0-1|1/2)", 10)[0].string
+                assert line == "Illegal move:" + wrong[0], "after take-back to %s: %r" % (moves, line)
+        eng.send("quit")
+        eng.close()
+
+    def test_edit_position(self):
+        # Kings and rooks on their start squares castle; a pawn put on its start row may
+        # double-step.
+        fen = "r3k2r/pp4pp/8/8/8/8/PPP2PPP/R3K2R w KQkq - 0 1"
+        moves = []
+        eng = self.engine("new", "force", *edit_lines(fen))
+        for move in ("e1g1", "e8c8", "a2a4", "h7h5"):
+            assert move in self.ref.legal_moves(moves, fen=fen)
+            eng.send(move)
+            moves.append(move)
+        self.silent(eng)
+        eng.send("go")
+        m, _ = eng.expect(r"^move ", 60)
+        move = MOVE_LINE.match(m.string).group(1)
+        legal = self.ref.legal_moves(moves, fen=fen)
+        assert move in legal, "engine move %s not legal after edit and %s" % (move, moves)
+        eng.send("quit")
+        eng.close()
+        # A king or rook away from its start square does not castle.
+        fen = "4k3/8/8/8/8/8/8/4K1R1 w - - 0 1"
+        eng = self.engine("new", "force", *edit_lines(fen), "e1c1", "e1g1")
+        self.illegal(eng, "e1c1")
+        self.illegal(eng, "e1g1")
+        eng.close()
+
+    def test_repetition(self):
+        dance = ["g1f3", "g8f6", "f3g1", "f6g8"] * 3
+        eng = self.engine("new", "force")
+        for n, move in enumerate(dance[:10], 1):
+            eng.send(move)
+            if n < 10:
+                self.silent(eng, 0.15)
+        assert eng.read_line(10) == "1/2-1/2 {Draw by repetition}"
+        eng.close()
+
+    def test_engine_mates(self):
+        eng = self.engine("new", "force", "f2f3", "e7e5", "g2g4", "post", "go")
+        lines = eng.lines_until(r"^move ", 60)
+        assert lines[-1] == "move d8h4", "the engine misses the mate: %r" % lines[-1]
+        if self.e != "c":
+            assert any(re.search(r" M1 ", l) for l in lines), "the mate is announced as M1: %r" % lines
+        self.thinking(lines)
+        assert eng.read_line(10) == "0-1 {Black mates}"
+        # After the end, editions a and b stop playing; edition c plays on when a take-back
+        # gives it the move again.
+        eng.send("undo")
+        if self.e == "c":
+            assert eng.expect(r"^move ", 60)[0].string == "move d8h4"
+        else:
+            self.silent(eng, 1.0)
+        eng.close()
+
+    def test_engine_is_mated(self):
+        eng = self.engine("new", "force", "e2e4", "f7f6", "d2d4", "g7g5", "white", "d1h5")
+        assert eng.read_line(10) == "1-0 {White mates}"
+        self.silent(eng, 1.0)
+        eng.close()
+
+    def test_no_move_after_edit(self):
+        # An engine without a move in a position set up by edit names the result; it
+        # claims no repetition from the empty history.
+        cases = [
+            ("7K/5kq1/8/8/8/8/8/8 w - - 0 1", "0-1 {Black mates}"),
+            ("K7/8/1q6/8/8/8/8/7k w - - 0 1", "1/2-1/2 {Stalemate}"),
+        ]
+        for fen, result in cases:
+            eng = self.engine("new", "force", *edit_lines(fen), "go")
+            line = eng.read_line(30)
+            assert line == result, "%s: expected %r, got %r" % (fen, result, line)
+            self.silent(eng)
+            eng.close()
+        # A stalemated engine a pawn ahead still announces the stalemate.
+        eng = self.engine("new", "force", "e2e4", "d7d5", "e4d5", "g8f6",
+                          *edit_lines("K7/8/1q6/8/8/8/8/7k w - - 0 1"), "go")
+        line = eng.read_line(30)
+        assert line == "1/2-1/2 {Stalemate}", "stalemate with the engine ahead: %r" % line
+        eng.close()
+
+    def test_under_promotion(self):
+        msg = "tellics kibitz promotion" if self.e == "a" else "tellics promotion"
+        # The engine does not take the knight (a queen on its board): it resigns.
+        fen = "8/P7/8/7k/8/8/8/4K3 w - - 0 1"
+        eng = self.engine("new", "force", *edit_lines(fen), "white", "a7a8n")
+        assert eng.read_line(10) == msg
+        assert eng.read_line(60) == "tellics I hate under-promotions!"
+        assert eng.read_line(10) == "resign"
+        self.silent(eng)
+        eng.close()
+        # It takes the promoted piece: the game goes on.
+        fen = "7r/P7/8/7k/8/8/8/4K3 w - - 0 1"
+        eng = self.engine("new", "force", *edit_lines(fen), "white", "a7a8n")
+        assert eng.read_line(10) == msg
+        line = eng.read_line(60)
+        assert line == "move h8a8", "expected the capture of the promoted piece, got %r" % line
+        eng.close()
+
+    def test_hint(self):
+        eng = self.engine("new", "force", "sd 3", "e2e4", "hint")
+        m, _ = eng.expect(r"^Hint: ", 60)
+        hint = m.string.split()[1]
+        assert re.match(r"^[a-h][1-8][a-h][1-8]$", hint) and hint in self.ref.legal_moves(["e2e4"]), m.string
+        eng.close()
+
+    def test_long_game(self):
+        """Past the 1024 entries of the game record moves are still played; take-back is
+        then refused, the position stays right."""
+        dance = ["g1f3", "g8f6", "f3g1", "f6g8"]
+        eng = self.engine("new", "force")
+        for n in range(1026):
+            eng.send(dance[n % 4])
+        eng.send("undo")
+        eng.send("remove")
+        # 1026 half-moves: the knights stand on f3 and f6, White to move.
+        eng.send("f3g1")
+        eng.send("f6g8")
+        eng.send("f6g8")
+        deadline = time.monotonic() + 120
+        while True:
+            line = eng.read_line(max(1, deadline - time.monotonic()))
+            assert line is not None, "no answer to the probes after a long game"
+            if line.startswith("Illegal move:"):
+                break
+            assert line in ("", "1/2-1/2 {Draw by repetition}"), "unexpected %r" % line
+        assert line == "Illegal move:f6g8", "the position after the long game is wrong: %r" % line
+        eng.close()
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--only", default=None)
+    args = parser.parse_args(argv)
+    edition = args.program.rsplit("-", 1)[-1]
+    ref = referee_or_skip()
+    t = Transcripts(edition, ref)
+    names = [n for n in dir(t) if n.startswith("test_") and (not args.only or args.only in n)]
+    failed = []
+    for name in names:
+        started = time.monotonic()
+        try:
+            getattr(t, name)()
+            print("ok   %-28s %.1f s" % (name, time.monotonic() - started))
+        except Exception as e:  # report every case, then fail
+            failed.append(name)
+            print("FAIL %-28s %s: %s" % (name, type(e).__name__, e))
+    ref.close()
+    print("%d cases, %d failed" % (len(names), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
