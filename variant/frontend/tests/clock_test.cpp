@@ -24,6 +24,8 @@ TEST(Clock, StartsWithoutMoveCountOrIncrement) {
   EXPECT_EQ(ControlMoves, 0);
   EXPECT_EQ(Increment, 0);
   EXPECT_EQ(ControlTime, 10000);
+  EXPECT_EQ(TimeLeft, 10000);  // one period on the clock, as after new
+  EXPECT_EQ(MovesLeft, 0);
 }
 
 struct BudgetCase {
