@@ -141,8 +141,12 @@ void SetFen(const std::string &fen) {
     O = Square(ep);
     LL = O + (O < 64 ? 16 : -16);  // the pawn that made the double step
   }
-  // Material balance for the side to move, as the setup of a game would give it.
+  // Material balance for the side to move and the game phase (pieces' material in units of
+  // 128), as the setup of a game would give them.
   Q = 0;
+  R = 0;
+  for (int q = 0; q < 128; q++)
+    if (b[q] && (b[q] & TypeMask) > BlackPawn) R += w[b[q] & TypeMask] / 128;
   for (int q = 0; q < 128; q++)
     if (b[q] && w[b[q] & TypeMask] > 0)
       Q += (b[q] & BlackBit) == Side ? w[b[q] & TypeMask] : -w[b[q] & TypeMask];

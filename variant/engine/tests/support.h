@@ -32,6 +32,7 @@ void SetPosition(const std::vector<std::string> &rows, int side);
 
 // Orthodox position from a FEN: pieces on their start squares are virgin unless the castling
 // field takes the right away; an e.p. target becomes the skip square of the last move.
+// Q is the material balance for the side to move, R the pieces' material in units of 128.
 void SetFen(const std::string &fen);
 
 int Square(const std::string &s);            // "e2" -> 100
