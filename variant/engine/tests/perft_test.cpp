@@ -3,6 +3,7 @@
 // move list after every move of those games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -60,3 +61,74 @@ TEST_P(RandomGamePerft, AgreesWithReferee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomGamePerft, testing::Range(1u, 25u));
+
+// Shatranj: leapers of two squares (the alfil jumps), the ferz as promotion piece, pawns
+// without double step, no castling. The referee adjudicates a bare king as lost (no moves);
+// the engine knows no such rule, so a game stops there.
+namespace {
+const char *const ShatranjDescription =
+    "8x8\n6 4 5 3 7 5 4 6\n6 4 5 3 7 5 4 6\n"
+    "P:100\n-16,6\n-15,5\n-17,5\n"
+    "P:100\n16,6\n15,5\n17,5\n"
+    "K:-1\n1,7\n-1,7\n16,7\n-16,7\n15,7\n-15,7\n17,7\n-17,7\n"
+    "n:300\n14,7\n-14,7\n18,7\n-18,7\n31,7\n-31,7\n33,7\n-33,7\n"
+    "b:100\n30,7\n-30,7\n34,7\n-34,7\n"
+    "R:500\n1,3\n-1,3\n16,3\n-16,3\n"
+    "Q:150\n15,7\n-15,7\n17,7\n-17,7\n";
+
+std::vector<std::string> WithoutPromotionLetters(std::vector<std::string> moves) {
+  for (std::string &m : moves) m = m.substr(0, 4);
+  std::sort(moves.begin(), moves.end());
+  return moves;
+}
+}  // namespace
+
+TEST(Perft, ShatranjAgainstReferee) {
+  vt::Referee ref("shatranj");
+  if (!ref.ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  vt::LoadDescription(ShatranjDescription);
+  vt::NewGame();
+  ASSERT_EQ(sh, 3);
+  const int depth = Sanitized() ? 3 : 4;
+  EXPECT_EQ(vt::Perft(depth, "q"), ref.Perft("", depth));
+  for (unsigned seed = 1; seed <= 6; seed++) {
+    vt::NewGame();
+    std::mt19937 rng(seed);
+    std::string moves;
+    for (int ply = 0; ply < (Sanitized() ? 30 : 60); ply++) {
+      std::vector<std::string> expected = WithoutPromotionLetters(ref.Legal(moves));
+      if (expected.empty()) break;
+      ASSERT_EQ(WithoutPromotionLetters(vt::LegalMoves("q")), expected)
+          << "seed " << seed << " after: " << moves;
+      if (ply % 10 == 9) {
+        ASSERT_EQ(vt::Perft(3, "q"), ref.Perft(moves, 3)) << "seed " << seed << " after: " << moves;
+      }
+      std::vector<std::string> full = ref.Legal(moves);
+      const std::string m = full[rng() % full.size()];
+      ASSERT_TRUE(vt::Play(m.substr(0, 4))) << m << " after: " << moves;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+}
+
+// Positions rich in castling, e.p., promotions and pins, set up from FEN.
+class FenPerft : public testing::TestWithParam<const char *> {};
+
+TEST_P(FenPerft, AgreesWithReferee) {
+  if (!Ref().ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  vt::LoadDescription(vt::OrthodoxDescription);
+  vt::NewGame();
+  vt::SetFen(GetParam());
+  EXPECT_EQ(vt::LegalMoves(), Ref().Legal("", GetParam()));
+  EXPECT_EQ(vt::Perft(3), Ref().Perft("", 3, GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, FenPerft,
+    testing::Values("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+                    "r3k2r/8/8/8/3pPp2/8/8/R3K1RR b KQkq e3 0 1",
+                    "8/8/8/K2pP2q/8/8/8/7k w - d6 0 1",
+                    "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"));

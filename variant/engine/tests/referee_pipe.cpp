@@ -11,7 +11,7 @@ namespace {
 const char *const RefereePath = "/usr/games/fairy-stockfish";
 }
 
-Referee::Referee() {
+Referee::Referee(const std::string &variant) {
   if (access(RefereePath, X_OK) != 0) return;
   int toChild[2], fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
@@ -36,6 +36,7 @@ Referee::Referee() {
       ok_ = true;
       break;
     }
+  if (ok_ && variant != "chess") Send("setoption name UCI_Variant value " + variant);
 }
 
 Referee::~Referee() {

@@ -10,7 +10,9 @@ namespace vt {
 
 class Referee {
  public:
-  Referee();   // starts the referee; ok() is false when it is not installed
+  // Starts the referee for `variant` (a fairy-stockfish variant name); ok() is false when it
+  // is not installed.
+  explicit Referee(const std::string &variant = "chess");
   ~Referee();
   bool ok() const { return ok_; }
   // Sorted UCI moves / perft count after `moves`, from the start position or from `fen`.
