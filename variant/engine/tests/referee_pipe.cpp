@@ -103,3 +103,16 @@ uint64_t Referee::Perft(const std::string &moves, int depth, const std::string &
 }
 
 }  // namespace vt
+
+namespace vt {
+
+bool Referee::InCheck(const std::string &moves, const std::string &fen) {
+  Position(moves, fen);
+  Send("d");
+  std::string line;
+  while (ReadLine(line))
+    if (line.rfind("Checkers:", 0) == 0) return line.find_first_not_of(' ', 9) != std::string::npos;
+  return false;
+}
+
+}  // namespace vt

@@ -18,6 +18,8 @@ class Referee {
   // Sorted UCI moves / perft count after `moves`, from the start position or from `fen`.
   std::vector<std::string> Legal(const std::string &moves, const std::string &fen = "");
   uint64_t Perft(const std::string &moves, int depth, const std::string &fen = "");
+  // Whether the side to move is in check after `moves`.
+  bool InCheck(const std::string &moves, const std::string &fen = "");
 
  private:
   void Send(const std::string &line);
