@@ -2,12 +2,16 @@
 the commands and failures of its XBoard protocol (version 1) and what sets each edition
 apart. Usage: transcripts.py --program xbortho-a [--only NAME]."""
 import argparse
+import os
 import re
+import shlex
+import signal
 import sys
 import time
 
-from orthodox_common import MOVE_LINE, edit_lines, start
+from orthodox_common import MOVE_LINE, edit_lines, program, start
 from referee import referee_or_skip
+from xboard_driver import XBoardProgram
 
 QUIET = 0.4  # seconds of silence that count as "no answer"
 THINKING = re.compile(r"^(tellics )?[ -]?\d+ +M?-?\d+ +\d+ +\d+ [a-h][1-8][a-h][1-8]$")
@@ -322,6 +326,35 @@ class Transcripts:
         hint = m.string.split()[1]
         assert re.match(r"^[a-h][1-8][a-h][1-8]$", hint) and hint in self.ref.legal_moves(["e2e4"]), m.string
         eng.close()
+
+    def test_interrupt_ignored(self):
+        eng = self.engine("new", "force")
+        os.kill(eng.proc.pid, signal.SIGINT)
+        eng.send("go")
+        self.engine_move(eng, [])
+        eng.send("quit")
+        assert eng.close() == 0
+
+    def test_table_size_argument(self):
+        # 2^n entries from the first argument; a word that is no number leaves the default.
+        for arg in ("12", "0", "big"):
+            eng = XBoardProgram([program(self.e), arg])
+            assert eng.read_line(10) == ""
+            eng.send("new")
+            eng.send("go")
+            self.engine_move(eng, [])
+            eng.send("quit")
+            assert eng.close() == 0, arg
+        if os.environ.get("CHESS_SANITIZED"):
+            return  # the sanitizers need more address space than the limit below allows
+        # A table larger than the memory allowed is halved until it fits.
+        eng = XBoardProgram(["/bin/sh", "-c", "ulimit -v 300000; exec %s 27" % shlex.quote(program(self.e))])
+        assert eng.read_line(10) == "", "no greeting under a memory limit"
+        eng.send("new")
+        eng.send("go")
+        self.engine_move(eng, [])
+        eng.send("quit")
+        assert eng.close() == 0
 
     def test_long_game(self):
         """Past the 1024 entries of the game record moves are still played; take-back is

@@ -55,3 +55,27 @@ VORNIX_INSUFFICIENT_MATERIAL_DRAW = False
 
 # Inside its search any position of the game that is met again scores 0 (a draw) at once,
 # the first time it recurs; this changes the engine's choice of moves, not the rules.
+
+
+# ---- xbortho-a, -b, -c, the orthodox protocol engines (orthodox/) -------------------------
+# Promotion: the board always makes a queen. A user move with a fifth letter is played as a
+# queen promotion; a knight promotion ('n') is remembered, and unless the engine's next move
+# captures on that square it prints "tellics I hate under-promotions!" and "resign". The
+# engines never write a promotion letter; the referee's queen promotion is their move.
+ORTHODOX_PROMOTION = "q"
+ORTHODOX_RESIGNS_AFTER_KNIGHT_PROMOTION = True
+
+# Repetition (PrintResult): a position is the engine's 64-byte snapshot with every piece's
+# moved bit (edition c: unmoved bit) and the e.p. square of the last double step or the
+# square a castling king crossed. The position before the first move of a game is never
+# recorded, and only the last 100 half-moves are compared. So the engine claims later than
+# the referee would count (a knight back on its start square is a new position, the start
+# position does not count), never earlier.
+ORTHODOX_REPETITION_KEEPS_MOVED_BITS = True
+ORTHODOX_REPETITION_COUNTS_START_POSITION = False
+ORTHODOX_REPETITION_WINDOW_PLIES = 100
+
+# Draw rules: stalemate, third occurrence (as above) and Fifty >= 100 half-moves; no draw by
+# insufficient material. Edition c goes on playing after it announces a result of its own
+# move (the interface ends the game).
+ORTHODOX_INSUFFICIENT_MATERIAL_DRAW = False
