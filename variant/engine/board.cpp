@@ -51,7 +51,8 @@ void InitGame() {
   // Empty the playing area, then set up both back ranks and pawn rows column by column.
   std::memset(b, 0, 16 * BH);
   for (int c = BW - 1; c >= 0; c--) {
-    b[c] = static_cast<signed char>(oo[16 + c] + BlackBit);
+    // Type 0 is an empty square on either side (not a black piece without a type).
+    b[c] = static_cast<signed char>(oo[16 + c] ? oo[16 + c] + BlackBit : 0);
     b[WhiteBackRow + c] = static_cast<signed char>(oo[c]);
     b[BlackPawnRow + c] = BlackPawn + BlackBit;
     b[WhitePawnRow + c] = WhitePawn;

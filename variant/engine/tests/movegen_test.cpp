@@ -101,6 +101,16 @@ TEST(Board, WideBoards) {
   EXPECT_EQ(b[CentreBase + 112 + 11], 37);
 }
 
+TEST(Board, EmptyBackRankSquaresStayEmpty) {
+  std::string desc = vt::OrthodoxDescription;
+  vt::LoadDescription("8x8 6 0 5 7 3 5 0 6 6 0 5 7 3 5 0 6" + desc.substr(desc.find("\nP:")));
+  InitGame();
+  for (const char *sq : {"b1", "g1", "b8", "g8"}) EXPECT_EQ(b[vt::Square(sq)], 0) << sq;
+  EXPECT_EQ(b[vt::Square("a8")], RookType + BlackBit);
+  Side = BlackBit;
+  for (const Move &m : vt::PseudoMoves()) EXPECT_NE(b[m.from] & TypeMask, 0);
+}
+
 TEST(Board, ClockIsTheTimeOfDayInMilliseconds) {
   int a = GetTickCount();
   timespec ts{0, 30 * 1000 * 1000};

@@ -167,7 +167,7 @@ TEST(Search, MatedAndStalematedSides) {
   EXPECT_EQ(K, 0);
   EXPECT_EQ(L, 0);
   r = Think(10, 5);
-  EXPECT_NE(r, I);
+  EXPECT_TRUE(r == 0 || r == 1) << r;  // nothing played: the stalemate score
 }
 
 TEST(Search, ShorterMateScoresMoreExtreme) {
@@ -231,6 +231,20 @@ TEST(Search, PositionWithACapturableKingAnswersAtOnce) {
   EXPECT_EQ(e->depth, DepthIllegal);
   EXPECT_EQ(e->score, I);
   EXPECT_EQ(e->bounds, BoundLower);
+}
+
+TEST(Search, ThinkingWhenTheKingCanBeTakenPlaysTheRankedMove) {
+  // The think call chooses the best move of the iterations before the capture was seen and
+  // plays it in its play pass; the board and K, L agree.
+  Orthodox();
+  vt::SetFen("4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1");
+  signed char saved[BoardBytes];
+  std::memcpy(saved, b, sizeof b);
+  ASSERT_EQ(Think(1000, 5), I);
+  const int from = K, to = L;
+  EXPECT_NE(std::memcmp(saved, b, 128), 0);
+  EXPECT_EQ(b[from], 0);
+  EXPECT_EQ(b[to] & (TypeMask | BlackBit), saved[from] & (TypeMask | BlackBit));
 }
 
 TEST(Search, LongChecksTerminate) {
