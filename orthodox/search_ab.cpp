@@ -127,13 +127,16 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         if (gain < 0) best = I;
                         if (best >= beta && (EditionB || iteration > 1)) goto done;
 
-                        int score;
+                        // Which moves are made: edition a makes nothing at iteration 1 (it
+                        // ranks captures by victim, then mover), captures at iteration 2 and
+                        // every move from iteration 3; edition b gives each move one
+                        // iteration less (a recapture the same) and skips it at zero.
+                        int score = best;
                         bool make;
                         int childDepth = 0;
                         if constexpr (EditionB) {
                             childDepth = iteration - (to != lastTo ? 1 : 0);
                             make = childDepth != 0;
-                            score = best;
                         } else {
                             score = iteration == 1 ? gain - p : eval;
                             make = iteration - (victim == 0 ? 1 : 0) > 1;
@@ -192,6 +195,8 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                             b[from] = static_cast<signed char>(u);
                             b[capSq] = static_cast<signed char>(victim);
                         }
+                        // Best move so far (edition b only looks at moves it made); then,
+                        // after the stored move, generate this direction afresh.
                         if (make || !EditionB) {
                             if (score > best) {
                                 best = score;
@@ -199,7 +204,6 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                                 bestTo = to | (S & skipSq);
                             }
                             if (hashFirst) {
-                                // The stored move is done; generate this direction afresh.
                                 hashFirst = 0;
                                 to = from;
                                 rookSq = skipSq = S;

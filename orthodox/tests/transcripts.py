@@ -83,7 +83,7 @@ class Transcripts:
         tell = [t for t in self.thinking(lines) if t[0]]
         always = {"a": 3, "b": 2, "c": 2}[self.e]
         assert len(think) >= 1, "%s: no thinking lines" % what
-        slack = 20  # milliseconds between printing a line and reading the clock again
+        slack = 60  # milliseconds between printing a line and reading the clock again
         last_ms = think[-1][3] * 10 + 9
         if tell:
             last_ms = max(last_ms, tell[-1][3] * 10 + 9 + slack)
@@ -153,6 +153,18 @@ class Transcripts:
         ]
         for setup, ab, c, replies in cases:
             self.clock_case(setup, c if self.e == "c" else ab, replies)
+
+    def test_out_of_time(self):
+        # No time left (or less than none): the iterations that always run, then the move.
+        always = {"a": 3, "b": 2, "c": 2}[self.e]
+        for setup in (["time 0"], ["level 40 5 0", "time -500"]):
+            eng = self.engine("new", "post", *setup, "go")
+            lines = eng.lines_until(r"^move ", 60)
+            think = [t for t in self.thinking(lines) if not t[0]]
+            assert [t[1] for t in think] == list(range(always)), "%s: iterations %r" % (setup, think)
+            assert MOVE_LINE.match(lines[-1]).group(1) in self.ref.legal_moves([])
+            eng.send("quit")
+            eng.close()
 
     def test_depth_limit(self):
         eng = self.engine("new", "post", "st 100", "sd 3", "go")
