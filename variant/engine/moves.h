@@ -28,6 +28,7 @@ constexpr int ByteMask = 255;
 constexpr int RowMask = 112;       // the row part of a square number
 constexpr int ColumnMask = 15;
 constexpr int WrapColumn = 13;     // columns above this are a step past the left edge
+constexpr int RightsNibble = 15;   // bits 0-3 of a rights word; also the mode nibble's width
 constexpr int PassThrough = 4;     // a rights nibble of exactly 4: pass-through step
 
 inline bool OffBoard(int y) { return (y & S) || (y & ColumnMask) >= BW; }
@@ -83,7 +84,6 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
         for (;;) {
           // Next square of the ray (byte arithmetic), or the hash move's target.
           y = hashFirst ? hashTarget : (y + r) & ByteMask;
-          int t;
           // A cylinder board wraps a step of up to two columns onto the same row.
           if (g & RightCylinder) {
             if ((y & ColumnMask) > WrapColumn) y = (y + BW) & ByteMask;
@@ -103,7 +103,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           if (castleTest && (g & RightCapture) && y >= epSquare - 1 && y <= epSquare + 1)
             visitor.CastleAttack();
           // A pawn move onto the skip square of a double step captures the pawn beside it.
-          t = y;
+          int t = y;
           if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
           int v = b[t];
           if (g & (v ? RightCapture : RightQuiet)) {
@@ -118,7 +118,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           }
           // End of the step: decide whether the ray goes on.
           const bool held = v != 0;
-          if ((g & ColumnMask) == PassThrough && !(u & MovedBit) &&
+          if ((g & RightsNibble) == PassThrough && !(u & MovedBit) &&
               (p <= BlackPawn || CastlingAllowed(side, x, r, G, H))) {
             skip = y;  // double step or castling: pass this square, keep it as skip square
           } else if (!held && (g & RightStop)) {
@@ -126,12 +126,12 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           }
           if (held && (g & RightHop)) {
             v = 0;     // a hopper passes the piece and switches mode once
-            g ^= (g >> ModeShift) & 15;
+            g ^= (g >> ModeShift) & RightsNibble;
           }
           if (!(g & RightFixed)) {
             // Per-step mode switch: the step vector and the rights change along the ray.
             r ^= g >> StepChangeShift;
-            g ^= (g >> ModeShift) & 15;
+            g ^= (g >> ModeShift) & RightsNibble;
           }
           if (v) break;
         }
