@@ -9,6 +9,7 @@ import signal
 import sys
 import time
 
+import pseudo_legal
 from orthodox_common import MOVE_LINE, edit_lines, program, start
 from referee import referee_or_skip
 from xboard_driver import XBoardProgram
@@ -270,6 +271,52 @@ class Transcripts:
                 self.silent(eng, 0.15)
         assert eng.read_line(10) == "1/2-1/2 {Draw by repetition}"
         eng.close()
+
+    def quiet_game(self, seed):
+        """Pawn moves, then 100 half-moves without capture, pawn move or a repeated
+        position (None when the random walk gets stuck)."""
+        import random
+        rng = random.Random(seed)
+        moves = ["e2e4", "e7e5", "d2d4", "d7d6", "g2g3", "b7b6"]
+        seen = set()
+        for _ in range(100):
+            board = pseudo_legal.parse_fen(self.ref.fen(moves))[0]
+
+            def at(sq):
+                return board[8 - int(sq[1])]["abcdefgh".index(sq[0])]
+
+            options = [m for m in self.ref.legal_moves(moves) if at(m[:2]).upper() != "P" and at(m[2:4]) == "."]
+            rng.shuffle(options)
+            for move in options:
+                key = " ".join(self.ref.fen(moves + [move]).split()[:4])
+                if key not in seen:
+                    break
+            else:
+                return None
+            moves.append(move)
+            seen.add(key)
+        return moves
+
+    def test_fifty_moves(self):
+        """100 half-moves without capture or pawn move and without a repeated position:
+        the fifty-move draw follows the 100th, not earlier."""
+        moves = None
+        for seed in range(3, 30):
+            moves = self.quiet_game(seed)
+            if moves:
+                break
+        assert moves, "no quiet game found"
+        assert self.ref.fen(moves).split()[4] == "100"
+        eng = self.engine("new", "force")
+        for move in moves:
+            eng.send(move)
+        # Nothing is printed before the 100th quiet half-move, then the claim, once.
+        eng.expect(r"^1/2-1/2 ", 30)
+        lines = [l for l in eng.transcript if l[0] == ">" and l[1].strip()] + \
+            [(">", l) for l in eng.quiet_lines(0.5) if l.strip()]
+        assert [l[1] for l in lines] == ["1/2-1/2 {Draw by fifty move rule}"], lines
+        eng.send("quit")
+        assert eng.close() == 0
 
     def test_engine_mates(self):
         eng = self.engine("new", "force", "f2f3", "e7e5", "g2g4", "post", "go")
