@@ -1,18 +1,103 @@
 """Referee games of an orthodox engine: the harness plays random legal moves (seeded) for
 one side, tries well-formed illegal moves first (each must be answered "Illegal move:"),
-and checks every engine move and every result line with the referee.
-Usage: referee_games.py --program xbortho-a --games N --plies P --seed S [--sd D]."""
+and checks every engine move and every result line with the referee. Self-play games (the
+engine moves for both sides, one "go" per move, after a few random opening moves) reach the
+engine's own castlings, e.p. captures and promotions.
+Usage: referee_games.py --program xbortho-a --games N --plies P --seed S [--self-play N]."""
 import argparse
 import os
+import random
 import sys
 
-from orthodox_common import program
-from referee import referee_or_skip
-from xboard_game import play_xboard_game
+import pseudo_legal
+from orthodox_common import MOVE_LINE, program, start
+from referee import Referee, referee_or_skip
+from xboard_game import ANSWER, RESULT_LINES, play_xboard_game, position_key
 
 # A depth limit keeps the games quick and the engine's moves reproducible from the seed:
 # two full plies in each edition (sd counts iterations, and edition a adds two).
 DEPTH = {"a": 2, "b": 3, "c": 3}
+
+
+def self_play(edition, seed, plies, opening=4):
+    """One game of the engine against itself; returns figures, raises AssertionError."""
+    rng = random.Random(seed)
+    ref = Referee()
+    eng = start(edition)
+    moves, seen = [], {}
+    figures = {"castling": 0, "ep": 0, "promotion": 0, "end": "plies"}
+
+    def fault(text):
+        raise AssertionError("self-play seed %d after %s: %s" % (seed, " ".join(moves), text))
+
+    def claim_ok(line):
+        kind = RESULT_LINES.get(line)
+        status = ref.status(moves)
+        if kind in ("checkmate", "stalemate"):
+            if status != kind:
+                fault("claims %r, referee says %s" % (line, status))
+            if kind == "checkmate" and line.startswith("1-0") != (len(moves) % 2 == 1):
+                fault("mate credited to the wrong side: %r" % line)
+        elif kind == "repetition":
+            if seen.get(position_key(ref.fen(moves)), 0) < 3:
+                fault("false repetition claim")
+        elif kind == "fifty":
+            if int(ref.fen(moves).split()[4]) < 100:
+                fault("false fifty-move claim")
+        else:
+            fault("unexpected line %r" % line)
+        return kind
+
+    def note():
+        key = position_key(ref.fen(moves))
+        seen[key] = seen.get(key, 0) + 1
+
+    try:
+        for line in ("xboard", "new", "force", "st 100", "sd %d" % DEPTH[edition]):
+            eng.send(line)
+        for _ in range(opening):
+            move = rng.choice(ref.legal_moves(moves))
+            eng.send(move)
+            moves.append(move)
+            note()
+        while len(moves) < plies:
+            legal = ref.legal_moves(moves)
+            if not legal:
+                break
+            fen = ref.fen(moves)
+            eng.send("go")
+            line = eng.lines_until(ANSWER, 120)[-1]
+            if not line.startswith("move "):
+                figures["end"] = claim_ok(line)
+                break
+            m = MOVE_LINE.match(line)
+            move = m.group(1) if m else None
+            if move not in legal:
+                if move and move + "q" in legal:
+                    move += "q"
+                    figures["promotion"] += 1
+                else:
+                    fault("engine move %r not legal" % line)
+            board = pseudo_legal.parse_fen(fen)[0]
+            mover = board[8 - int(move[1])]["abcdefgh".index(move[0])]
+            if mover in "Kk" and abs(ord(move[0]) - ord(move[2])) == 2:
+                figures["castling"] += 1
+            if fen.split()[3] == move[2:4]:
+                figures["ep"] += 1
+            moves.append(move)
+            note()
+            if ref.status(moves) != "ongoing":
+                figures["end"] = claim_ok(eng.lines_until(ANSWER, 60)[-1])
+                break
+        eng.send("quit")
+        if eng.close() != 0:
+            fault("exit status after quit")
+    finally:
+        eng.kill()
+        ref.close()
+    figures["plies"] = len(moves)
+    figures["moves"] = moves
+    return figures
 
 
 def main(argv=None):
@@ -22,6 +107,7 @@ def main(argv=None):
     parser.add_argument("--plies", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--sanitized-games", type=int, default=None)
+    parser.add_argument("--self-play", type=int, default=0, help="self-play games after the others")
     args = parser.parse_args(argv)
     edition = args.program.rsplit("-", 1)[-1]
     games = args.games
@@ -39,7 +125,22 @@ def main(argv=None):
         print("seed %d: %d plies (%d engine, %d typed, %d illegal tried), ended by %s"
               % (seed, stats["plies"], stats["engine"], stats["typed"], stats["illegal"], stats["end"]))
         print("  " + " ".join(stats["moves"]))
-    print("%d plies in %d games; ends: %s" % (total, games, ends))
+    selfplay = args.self_play
+    if os.environ.get("CHESS_SANITIZED") and args.sanitized_games is not None:
+        selfplay = min(selfplay, args.sanitized_games)
+    special = {"castling": 0, "ep": 0, "promotion": 0}
+    for g in range(selfplay):
+        seed = args.seed + 1000 + g
+        fig = self_play(edition, seed, args.plies)
+        total += fig["plies"]
+        ends[fig["end"]] = ends.get(fig["end"], 0) + 1
+        for k in special:
+            special[k] += fig[k]
+        print("self-play seed %d: %d plies, castling %d, e.p. %d, promotions %d, ended by %s"
+              % (seed, fig["plies"], fig["castling"], fig["ep"], fig["promotion"], fig["end"]))
+        print("  " + " ".join(fig["moves"]))
+    print("%d plies in %d games; ends: %s; engine castlings, e.p. captures, promotions in "
+          "self-play: %s" % (total, games + selfplay, ends, special))
     return 0
 
 
