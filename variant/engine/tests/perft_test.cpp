@@ -132,3 +132,38 @@ INSTANTIATE_TEST_SUITE_P(
                     "r3k2r/8/8/8/3pPp2/8/8/R3K1RR b KQkq e3 0 1",
                     "8/8/8/K2pP2q/8/8/8/7k w - d6 0 1",
                     "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"));
+
+// Knightmate: the royal piece leaps like a knight and castles like a king; the commoner (a
+// king that is not royal) takes the knight's place. Tests castling and check by a royal
+// piece other than the orthodox king.
+TEST(Perft, KnightmateAgainstReferee) {
+  vt::Referee ref("knightmate");
+  if (!ref.ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  vt::LoadDescription(
+      "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n"
+      "P:100\n-16,6\n-16,24\n-15,5\n-17,5\nP:100\n16,6\n16,24\n15,5\n17,5\n"
+      "K:-1\n14,7\n-14,7\n18,7\n-18,7\n31,7\n-31,7\n33,7\n-33,7\n1,24\n-1,24\n"
+      "m:300\n1,7\n-1,7\n16,7\n-16,7\n15,7\n-15,7\n17,7\n-17,7\n"
+      "b:300\n15,3\n-15,3\n17,3\n-17,3\nR:500\n1,3\n-1,3\n16,3\n-16,3\n"
+      "Q:950\n1,3\n-1,3\n16,3\n-16,3\n15,3\n-15,3\n17,3\n-17,3\n");
+  vt::NewGame();
+  const int depth = Sanitized() ? 3 : 4;
+  EXPECT_EQ(vt::Perft(depth, "qrbm"), ref.Perft("", depth));
+  for (unsigned seed = 1; seed <= 4; seed++) {
+    vt::NewGame();
+    std::mt19937 rng(seed);
+    std::string moves;
+    for (int ply = 0; ply < (Sanitized() ? 24 : 50); ply++) {
+      std::vector<std::string> expected = ref.Legal(moves);
+      if (expected.empty()) break;
+      ASSERT_EQ(vt::LegalMoves("qrbm"), expected) << "seed " << seed << " after: " << moves;
+      if (ply % 10 == 9) {
+        ASSERT_EQ(vt::Perft(3, "qrbm"), ref.Perft(moves, 3))
+            << "seed " << seed << " after: " << moves;
+      }
+      const std::string m = expected[rng() % expected.size()];
+      ASSERT_TRUE(vt::Play(m)) << m << " after: " << moves;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+}
