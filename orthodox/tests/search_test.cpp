@@ -243,6 +243,32 @@ TEST_F(Engine, PawnMovesOnlyStraightOntoEmptyAndDiagonallyToCapture)
     }
 }
 
+TEST_F(Engine, IllegalMovesLeaveThePositionAlone)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> pieces;
+        const char* move;
+    };
+    const Case cases[] = {
+        {"onto an own piece", {{"e1", WKingHome}, {"e8", BKingHome}, {"d1", WQueen}, {"d2", WPawnMoved}}, "d1d2"},
+        {"pinned knight", {{"e1", WKingHome}, {"e8", BKingHome}, {"e2", White + 3 + Moved}, {"e5", Black + 6 + Moved}}, "e2c3"},
+        {"king into check", {{"e1", WKingHome}, {"e8", BKingHome}, {"d5", Black + 6 + Moved}}, "e1d1"},
+        {"castling over a piece", {{"e1", WKingHome}, {"a1", WRookHome}, {"b1", White + 3}, {"e8", BKingHome}}, "e1c1"},
+        {"no such piece", {{"e1", WKingHome}, {"e8", BKingHome}}, "d2d4"},
+        {"a black piece", {{"e1", WKingHome}, {"e8", BKingHome}, {"d7", 18}}, "d7d5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup(c.pieces);
+        const std::string before = Board();
+        EXPECT_NE(Play(c.move), I);
+        EXPECT_EQ(Board(), before);
+        EXPECT_EQ(Side, White);
+        EXPECT_EQ(O, S);
+    }
+}
+
 TEST_F(Engine, PromotionAlwaysMakesAQueen)
 {
     Setup({{"e1", WKingHome}, {"h5", BKingMoved}, {"a7", WPawnMoved}});

@@ -167,6 +167,26 @@ class Transcripts:
             eng.send("quit")
             eng.close()
 
+    def test_node_count_continues(self):
+        # The node counter starts afresh only when the engine's turn begins: the lines
+        # printed while the opponent's move is checked go on counting.
+        if self.e == "c":
+            return  # edition c prints no thinking lines while it checks a move
+        eng = self.engine("new", "post", "sd 2", "go")
+        lines = eng.lines_until(r"^move ", 60)
+        first = self.thinking(lines)
+        move = MOVE_LINE.match(lines[-1]).group(1)
+        reply = [m for m in self.ref.legal_moves([move]) if len(m) == 4][0]
+        eng.send(reply)
+        lines = eng.lines_until(r"^move ", 60)
+        checking = self.thinking(lines)
+        assert checking[0][4] > first[-1][4], "counting restarted: %r after %r" % (checking[0], first[-1])
+        assert checking[0][1] == 0
+        restarted = [t for t in checking[1:] if t[1] == 0]
+        assert restarted and restarted[0][4] <= 2, "the engine's turn counts afresh: %r" % checking
+        eng.send("quit")
+        eng.close()
+
     def test_depth_limit(self):
         eng = self.engine("new", "post", "st 100", "sd 3", "go")
         lines = eng.lines_until(r"^move ", 60)
