@@ -17,11 +17,10 @@ constexpr int NullReduction = 3;
 constexpr int NullPhase = 5;         // null-move fail-high only while R >= 5
 constexpr int ExtensionPhase = 10;   // check extension only while R >= 10
 constexpr int ReductionDepth = 5;    // late-move reduction above this iteration depth
-constexpr int MaxExtensionPly = 100; // check extension only this near the root
+constexpr int MaxExtensionPly = 100; // check extension only at nodes below this ply
 constexpr int PhaseUnit = 128;
-constexpr int PawnMovesForFifty = BlackPawn;
 
-int Ply;  // calls of D on the stack: the plies from the outermost call
+int Ply;  // calls of D on the stack; a node's ply from the outermost call is Ply - 1
 
 // Counts a call's ply on entry and gives it back on every return.
 struct PlyGuard {
@@ -59,7 +58,7 @@ struct Node {
     entry->depth = DepthGame;
     entry->score = 0;
     R -= i / PhaseUnit;
-    Fifty = (m.v || m.p <= PawnMovesForFifty) ? 0 : Fifty + 1;
+    Fifty = (m.v || m.p <= BlackPawn) ? 0 : Fifty + 1;
   }
 
   // Visit one move of the move loop; true ends the loop (cut-off or move played).
@@ -86,7 +85,7 @@ struct Node {
       // Child depth: one ply less, a late quiet piece move one more, a check evasion none.
       int cd = d - 1 - (d > ReductionDepth && m.p > BlackPawn && !m.v && !m.hashFirst);
       if (R >= ExtensionPhase && P == I && d >= 3 && (!m.v || m.p == KingType) &&
-          Ply < MaxExtensionPly)
+          Ply - 1 < MaxExtensionPly)
         cd = d;
       // The move the driver names is always searched, so that its legality is tested.
       const bool given = root && K != I && m.from == K && m.to == L;
