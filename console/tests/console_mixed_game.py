@@ -14,6 +14,7 @@ import argparse
 import os
 import random
 import sys
+import time
 
 import known_differences as kd
 from console_driver import ConsoleProgram, board_from_fen, program_path
@@ -21,18 +22,25 @@ from console_game import SPACED, GameFault, illegal_samples, infer_engine_move
 from referee import Referee, referee_or_skip
 
 
-def pick_typed_move(rng, legal, edition):
+def piece_on(board, square):
+    return board[8 - int(square[1])]["abcdefgh".index(square[0])]
+
+
+def pick_typed_move(rng, legal, edition, pawn_share, board):
     typeable = [m for m in legal if kd.console_typed_move(edition, m) is not None]
     promotions = [m for m in typeable if len(m) == 5]
     if promotions and rng.random() < 0.9:
         return rng.choice(promotions)
-    pawn_moves = [m for m in typeable if m[1] in "27" or m[3] in "18"]
-    if pawn_moves and rng.random() < 0.3:
-        return rng.choice(pawn_moves)
+    # Pawn moves, the farthest advanced first, now and then.
+    pawn_moves = [m for m in typeable if piece_on(board, m[:2]) in "*+"]
+    if pawn_moves and rng.random() < pawn_share:
+        advance = lambda m: int(m[3]) if piece_on(board, m[:2]) == "*" else 9 - int(m[3])
+        best = max(advance(m) for m in pawn_moves)
+        return rng.choice([m for m in pawn_moves if advance(m) == best])
     return rng.choice(typeable)
 
 
-def play_mixed_game(path, seed, plies, edition, engine_every, illegal_per_move=2):
+def play_mixed_game(path, seed, plies, edition, engine_every, illegal_per_move=2, pawn_share=0.3):
     rng = random.Random(seed)
     prog = ConsoleProgram(path, spaced=SPACED[edition])
     ref = Referee("chess")
@@ -55,7 +63,9 @@ def play_mixed_game(path, seed, plies, edition, engine_every, illegal_per_move=2
                     fault("engine moved in a %s" % stats["end"])
                 break
             if ply % engine_every == engine_every - 1:
+                started = time.monotonic()
                 after = prog.send("")
+                stats.setdefault("seconds", []).append(round(time.monotonic() - started, 1))
                 move = infer_engine_move(ref, moves, before, after, edition)
                 if move is None:
                     fault("engine move is not legal: board %r -> %r" % (before, after))
@@ -66,7 +76,7 @@ def play_mixed_game(path, seed, plies, edition, engine_every, illegal_per_move=2
                     if prog.send(bad) != before:
                         fault("illegal move %s changed the board to %r" % (bad, prog.board))
                 stats["illegal"] += len(samples)
-                move = pick_typed_move(rng, legal, edition)
+                move = pick_typed_move(rng, legal, edition, pawn_share, before)
                 after = prog.send(kd.console_typed_move(edition, move))
                 expected = board_from_fen(ref.fen(moves + [move]))
                 if after != expected:
@@ -96,6 +106,8 @@ def main(argv=None):
     parser.add_argument("--engine-every", type=int, default=10)
     parser.add_argument("--sanitized-games", type=int, default=None)
     parser.add_argument("--sanitized-plies", type=int, default=None)
+    parser.add_argument("--pawn-share", type=float, default=0.3,
+                        help="how often the random player moves a pawn when it can")
     parser.add_argument("--min-underpromotions", type=int, default=0,
                         help="fail unless the games together under-promote this often")
     args = parser.parse_args(argv)
@@ -108,13 +120,14 @@ def main(argv=None):
     total = under = 0
     for g in range(games):
         stats = play_mixed_game(program_path(args.program), args.seed + g, plies, edition,
-                                args.engine_every)
+                                args.engine_every, pawn_share=args.pawn_share)
         total += stats["plies"]
         under += stats["under"]
         print("game %d (seed %d): %d plies (%d engine, %d typed, %d illegal tried, %d promotions,"
               " %d under), ended by %s" % (g, args.seed + g, stats["plies"], stats["engine"],
                                            stats["typed"], stats["illegal"], stats["promotions"],
                                            stats["under"], stats["end"]))
+        print("  engine move times (s): %s" % stats.get("seconds", []))
         print("  " + " ".join(stats["moves"]))
     print("%d plies in %d games, %d under-promotions" % (total, games, under))
     if under < args.min_underpromotions:
