@@ -14,6 +14,31 @@ namespace {
 // Centre values of the squares (the right half of each board row).
 inline int Centre(int square) { return b[square + 8]; }
 
+// The thinking root never starts this iteration.
+constexpr int ThinkingIterations = 98;
+// Game phase (material captured, R) beyond which the null move no longer cuts (a, c).
+constexpr int NullMovePhase = 35;
+// Game phase up to which a king move costs and a check is extended: before the late
+// end-game.
+constexpr int KingSafetyPhase = 29;
+constexpr int KingMovePenalty = 20;
+constexpr int CastlingBonus = (EdA || EdC) ? 50 : 30;
+// Cost of a pawn move per pawn-structure unit (twin pawns two files apart, shield).
+constexpr int PawnStructureCost = 9;
+// A pawn's byte plus this (647 - type) is the queen of its colour (ttychess-a).
+constexpr int PromotionAddition = 647;
+// The piece byte of a side's king that has moved: side + this.
+constexpr int MovedKing = MovedBit + King;
+// b's unmoved king of either colour, under the mask that drops the colour bits.
+constexpr int UnmovedKingB = MovedBit + King;
+constexpr int ColourlessMask = 0xE7;
+// ttychess-a: the bonus bits of a piece byte, worth 64 each when the piece is captured.
+constexpr int BonusBits = 0xC0;
+// Index in o of the king's first direction pair (-1, +1): the one that may castle.
+constexpr int HorizontalPair = 7;
+// Capture gain per point of piece value.
+constexpr int GainPerValue = EdA ? 37 : 99;
+
 // One node. side is the colour to move here; j and z are this node's key halves;
 // lastTo is the to-square of the move that led here (RootMark at the root); ply counts
 // the plies from the root.
@@ -97,12 +122,12 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
         iteration = iteration + 1;
         bool run;
         if constexpr (EdB) {
-            run = previous < depth || (lastTo == RootMark && N < NodeLimit && iteration < 98);
+            run = previous < depth || (lastTo == RootMark && N < NodeLimit && iteration < ThinkingIterations);
         } else {
             constexpr int playPass = (EdA || EdC) ? 3 : 2;
             run = previous < depth || ((EdA || EdC) && iteration < 3) ||
                   (root && K == I &&
-                   ((N < IterationLimit && iteration < 98) ||
+                   ((N < IterationLimit && iteration < ThinkingIterations) ||
                     (K = bestFrom, L = int8_t(bestTo & ~M), (iteration = playPass) != 0)));
         }
         if (!run) break;
@@ -116,13 +141,13 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
             hashFirst = int8_t(bestTo & S);
         }
         if constexpr (EdA || EdC) {
-            // Null move: the opponent moves twice; a score at or above beta stands as
-            // this node's score (until late in the game, R > 35). A null score of I
-            // means the side to move is in check.
+            // Null move: the side to move passes. A score at or above beta for passing
+            // stands as this node's score (not once R passes NullMovePhase). A null
+            // score of I means the side to move is in check.
             nullScore = iteration > 2
                             ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1)
                             : I;
-            best = (-nullScore < beta || R > 35) ? (iteration > 2 ? -I : eval) : -nullScore;
+            best = (-nullScore < beta || R > NullMovePhase) ? (iteration > 2 ? -I : eval) : -nullScore;
         } else {
             // b, d, e: no null move; stand pat at iteration 1.
             best = iteration > 1 ? -I : eval;
@@ -183,11 +208,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                             if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
                         }
                         // 6.7 Gain of the capture; a king's is negative.
-                        if constexpr (EdA) {
-                            gain = 37 * w[victim & 7] + (int(victim) & 0xC0);
-                        } else {
-                            gain = 99 * w[victim & 7];
-                        }
+                        gain = GainPerValue * w[victim & 7];
+                        if constexpr (EdA) gain = gain + (int(victim) & BonusBits);
                         // 6.8 The king can be captured: this position scores I.
                         if constexpr (EdB) {
                             if (gain < 0 || (!(epSquare & M) && b[epSquare] && to - epSquare < 2 &&
@@ -224,11 +246,11 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                             // 7.3 Castling: the rook to the crossed square.
                             if (!(rookSquare & M)) {
                                 b[skipSquare] = int8_t(side + Rook);
-                                score = score + ((EdA || EdC) ? 50 : 30);
+                                score = score + CastlingBonus;
                             }
                             // 7.4 a, c: a king move costs 20 outside the late end-game.
                             if constexpr (EdA || EdC) {
-                                if (p == King && R <= 29) score = score - 20;
+                                if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
                             }
                             // 7.5 Pawns: a pawn that leaves a twin two files away, or
                             // the king's shield (a, c), costs; promotion to a queen.
@@ -236,11 +258,11 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                                 const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
                                 const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
                                 if constexpr (EdA || EdC) {
-                                    const int shield = b[from ^ 16] == side + 36 ? 1 : 0;
-                                    score = score - 9 * (left + right - 1 + shield);
+                                    const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
+                                    score = score - PawnStructureCost * (left + right - 1 + shield);
                                     if constexpr (EdA) score = score + (R >> 2);
                                 } else {
-                                    score = score - 9 * (left + right - 1);
+                                    score = score - PawnStructureCost * (left + right - 1);
                                 }
                                 const bool lastRow = ((to + step + 1) & S) != 0;
                                 if constexpr (EdA) {
@@ -248,7 +270,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                                     // white, 645 for black) or, for a pawn that moved
                                     // before landing on rank 7, 6, 3 or 2, adds one to its
                                     // bonus count (64).
-                                    const int W = lastRow ? 647 - p : 2 * (u & (to + 16) & 32);
+                                    const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
                                     b[to] = int8_t(b[to] + W);
                                     gain = gain + W;
                                 } else if (lastRow) {
@@ -275,7 +297,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                                 // end-game nor beyond CheckExtensionPlies from the root.
                                 childDepth = iteration - 1 -
                                              (iteration > 5 && p > 2 && victim == 0 && hashFirst == 0 ? 1 : 0);
-                                if (R <= 29 && iteration >= 3 && nullScore == I && ply < CheckExtensionPlies)
+                                if (R <= KingSafetyPhase && iteration >= 3 && nullScore == I && ply < CheckExtensionPlies)
                                     childDepth = iteration;
                                 // A capture at quiescence level that cannot beat current
                                 // alpha is not searched; a reduced search that comes back
@@ -381,7 +403,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                             // an unmoved king with an unmoved piece in the corner.
                             victim = int8_t(victim + (p < 5 ? 1 : 0));
                             if ((p < 3 && 6 * side + (to & V) == S) ||
-                                ((u & 0xE7) == 0x24 && vectorIndex == 7 && rookSquare == S &&
+                                ((u & ColourlessMask) == UnmovedKingB && vectorIndex == HorizontalPair && rookSquare == S &&
                                  (rookSquare = (from | 7) - ((step >> 1) & 7), (b[rookSquare] & MovedBit)) &&
                                  b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0)) {
                                 skipSquare = to;
@@ -392,7 +414,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                             // king (its horizontal pair, vectorIndex 7) only towards an
                             // unmoved rook with two empty squares beside it.
                             if (to != from + step || (u & MovedBit) ||
-                                (p > 2 && !(p == King && vectorIndex == 7 &&
+                                (p > 2 && !(p == King && vectorIndex == HorizontalPair &&
                                             b[rookSquare = (from + 3) ^ ((step >> 1) & 7)] == side + Rook &&
                                             b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0)))
                                 victim = int8_t(victim + (p < 5 ? 1 : 0));
