@@ -133,3 +133,89 @@ TEST_F(Edit, WithoutClearTheBoardStays) {
   EXPECT_EQ(O, 0x44);  // only # clears the e.p. square
   EXPECT_EQ(Q, w[7]);
 }
+
+// Take-back on the real game record: the moves go through the loop as the interface sends
+// them, and undo and remove rebuild the position by replaying what stays.
+namespace {
+
+void Send(const char *text) {
+  std::snprintf(line, sizeof line, "%s\n", text);
+  CarryOut();
+}
+
+bool SnapshotIsEmpty(int slot) {
+  for (signed char cell : HistoryBoards[slot])
+    if (cell != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(Edit, RemoveTakesBackTheUsersMoveAndTheReply) {
+  Send("new");
+  signed char start[128];
+  std::memcpy(start, b, 128);
+  Send("force");
+  Send("e2e4");
+  Send("e7e5");
+  ASSERT_EQ(GamePtr, 2);
+  ASSERT_EQ(HistPtr, 2);
+  ASSERT_FALSE(SnapshotIsEmpty(1));
+  ASSERT_FALSE(SnapshotIsEmpty(2));
+  Send("remove");
+  EXPECT_EQ(GamePtr, 0);
+  EXPECT_EQ(HistPtr, 0);
+  EXPECT_EQ(Side, 0);
+  EXPECT_EQ(std::memcmp(b, start, 128), 0);
+  EXPECT_TRUE(SnapshotIsEmpty(1));
+  EXPECT_TRUE(SnapshotIsEmpty(2));
+  EXPECT_EQ(EngineSide, -1);  // take-back leaves the engine's side as it was
+}
+
+TEST_F(Edit, UndoReplaysTheMovesThatStay) {
+  Send("new");
+  Send("force");
+  for (const char *move : {"e2e4", "e7e5", "g1f3"}) Send(move);
+  signed char afterTwo[128];
+  Send("undo");
+  std::memcpy(afterTwo, b, 128);
+  EXPECT_EQ(GamePtr, 2);
+  EXPECT_EQ(HistPtr, 2);
+  EXPECT_EQ(Side, 0);  // white to move again
+  EXPECT_TRUE(SnapshotIsEmpty(3));
+  EXPECT_FALSE(SnapshotIsEmpty(2));
+  EXPECT_EQ(b[Square("g1")], 4);  // the knight is home and virgin
+  EXPECT_EQ(b[Square("e4")], 1 + 32);
+  EXPECT_EQ(b[Square("e5")], 18 + 32);
+  // undo and remove with too few moves do nothing
+  Send("new");
+  Send("undo");
+  Send("remove");
+  EXPECT_EQ(GamePtr, 0);
+  EXPECT_EQ(HistPtr, 0);
+  Send("force");
+  Send("e2e4");
+  Send("remove");
+  EXPECT_EQ(GamePtr, 1);
+  EXPECT_EQ(b[Square("e4")], 1 + 32);
+}
+
+TEST_F(Edit, UndoAfterEditRebuildsTheEditedPosition) {
+  Side = 0;
+  RunEdit("#\nKe1\nRa1\nPe2\nc\nKe8\nPd7\n.\n");
+  signed char edited[128];
+  std::memcpy(edited, b, 128);
+  int editedQ = Q;
+  Send("force");
+  Send("e2e4");
+  Send("d7d5");
+  Send("remove");
+  EXPECT_EQ(std::memcmp(b, edited, 128), 0);
+  EXPECT_EQ(Side, 0);
+  EXPECT_EQ(Q, editedQ);
+  EXPECT_EQ(GamePtr, 0);
+  // new forgets the edited position
+  Send("new");
+  EXPECT_EQ(::Setup, 0);
+  EXPECT_EQ(b[Square("d1")], 7);
+}

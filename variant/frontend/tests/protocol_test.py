@@ -207,6 +207,30 @@ def memory():
         expect(s.board(), START, "board after memory")
 
 
+# Runs a program with its address space limited to the given number of MiB.
+LIMIT_MEMORY = ("import os, resource, sys\n"
+                "size = int(sys.argv[1]) << 20\n"
+                "resource.setrlimit(resource.RLIMIT_AS, (size, size))\n"
+                "os.execv(sys.argv[2], sys.argv[2:])\n")
+
+
+def allocation():
+    if SANITIZED:  # the address sanitizer reserves terabytes of address space up front
+        print("allocation: not run under the sanitizer")
+        return
+    # 160 MiB of address space: 2^26 entries (768 MiB) and the halves down to 192 MiB cannot
+    # be had; the program starts with 2^23 entries (96 MiB) and plays
+    with Session(args=("26",), wrapper=(sys.executable, "-c", LIMIT_MEMORY, "160")) as s:
+        expect(s.ask("new", "sd 3", "e2e4")[-1][:5], "move ", "playing with the halved table")
+        # 1000 MiB cannot be had either: the old table stays and the game goes on
+        expect(s.ask("memory 1000"), [], "memory 1000 refused by the machine")
+        expect(s.ask("d2d4")[-1][:5], "move ", "playing on with the old table")
+        # 48 MiB fits beside the old table: the new one is taken
+        expect(s.ask("memory 64"), [], "memory 64")
+        expect(s.ask("new", "e2e4")[-1][:5], "move ", "playing with the new table")
+        expect(s.close(), 0, "exit status")
+
+
 def edit():
     with Session() as s:
         s.ask("edit", "#", "Ke1", "Pe2", "xa1", "Zc3", "Ni1", "Na9", "c", "Ke8", "Qd8", "Pd7", "e4", ".")
@@ -226,6 +250,7 @@ GROUPS = {
     "ini_file_option": ini_file_option,
     "command_line": command_line,
     "memory": memory,
+    "allocation": allocation,
     "edit": edit,
 }
 

@@ -68,10 +68,11 @@ def run_to_end(args=("16",), files=None, stdin="", timeout=60):
 class Session:
     """One running vornix; `ask` sends lines and returns what it printed in answer."""
 
-    def __init__(self, args=("16",), files=None, greet=True, cwd=None):
-        """Runs in a fresh folder holding `files`, or in the existing folder `cwd`."""
+    def __init__(self, args=("16",), files=None, greet=True, cwd=None, wrapper=()):
+        """Runs in a fresh folder holding `files`, or in the existing folder `cwd`; `wrapper`
+        is a command line put in front of the program's (e.g. one that limits its memory)."""
         self.folder = None if cwd else make_folder({"vrnx.ini": None} if files is None else files)
-        self.eng = XBoardProgram([VORNIX, *args], cwd=cwd or self.folder)
+        self.eng = XBoardProgram([*wrapper, VORNIX, *args], cwd=cwd or self.folder)
         self.pings = 0
         if greet:
             got = [self.eng.read_line(30) for _ in GREETING]
