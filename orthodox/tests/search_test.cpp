@@ -352,6 +352,41 @@ TEST_F(Engine, LopsidedPositionStillThinksPlaysAndReports)
     EXPECT_EQ(Think(), I) << "the engine finds and plays a move";
 }
 
+// Root scores of the report call, worked out by hand from the move terms: the centre-table
+// gain, the castling bonus (a: 50, b and c: 30), the king-move term of edition a (-20 while
+// the game phase is at most 30), the pawn-structure term (-9 per missing neighbour, less
+// one) with edition a's shield (-9 when the moved king stands behind the pawn), edition c's
+// one-point cut on gains and the one-point nudge of a and b toward the evaluation.
+struct RootScoreCase {
+    const char* name;
+    std::vector<std::pair<const char*, int>> pieces;
+    int phase;
+    int a, b, c;        // expected score of each edition
+    const char* move;   // the move left in K and L
+};
+
+TEST_F(Engine, RootScoresOfCastlingKingAndPawnMoves)
+{
+    const RootScoreCase cases[] = {
+        // e1g1: centre 12 - 16 = -4, castling bonus; a: king term -20 at phase 0, none at 31.
+        {"castling, opening phase", {{"e1", WKingHome}, {"h1", WRookHome}, {"a8", BKingMoved}}, 0, -4 + 50 - 20, -4 + 30, -4 + 30 - 1, "e1g1"},
+        {"castling, late phase", {{"e1", WKingHome}, {"h1", WRookHome}, {"a8", BKingMoved}}, 31, -4 + 50, -4 + 30, -4 + 30 - 1, "e1g1"},
+        {"long castling", {{"e1", WKingHome}, {"a1", WRookHome}, {"h8", BKingMoved}}, 31, -4 + 50, -4 + 30, -4 + 30 - 1, "e1c1"},
+        // The king on h1 is boxed in by the rook on g8; h2h4: centre 15 - 9 = 6, no
+        // neighbours -9, and in a the shield of the king on h1 -9; a and b add the nudge.
+        {"pawn before its king", {{"h1", WKingMoved}, {"h2", 9}, {"g8", Black + 6 + Moved}, {"a8", BKingMoved}}, 0, 6 - 9 - 9 + 1, 6 - 9 + 1, 6 - 9, "h2h4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup(c.pieces);
+        R = c.phase;
+        const int r = Report();
+        EXPECT_EQ(r, EditionA ? c.a : EditionB ? c.b : c.c);
+        EXPECT_EQ(K, Sq(c.move));
+        EXPECT_EQ(L, Sq(c.move + 2));
+    }
+}
+
 TEST_F(Engine, QuietMovesCountTowardFifty)
 {
     Setup({{"e1", WKingHome}, {"e8", BKingHome}, {"b1", White + 3}, {"b8", Black + 3}});

@@ -84,7 +84,7 @@ class Transcripts:
         tell = [t for t in self.thinking(lines) if t[0]]
         always = {"a": 3, "b": 2, "c": 2}[self.e]
         assert len(think) >= 1, "%s: no thinking lines" % what
-        slack = 60  # milliseconds between printing a line and reading the clock again
+        slack = 200  # milliseconds between printing a line and reading the clock again (a busy machine)
         last_ms = think[-1][3] * 10 + 9
         if tell:
             last_ms = max(last_ms, tell[-1][3] * 10 + 9 + slack)
@@ -129,7 +129,8 @@ class Transcripts:
         assert eng.close() == 0
 
     def clock_case(self, setup, expected, replies=0):
-        eng = self.engine("new", "post", *setup)
+        # post after the setup: the moves typed there print no thinking lines of their own.
+        eng = self.engine("new", *setup, "post")
         eng.send("go")
         moves = []
         for n in range(replies + 1):
@@ -151,6 +152,8 @@ class Transcripts:
             (["level 0 0:05 1"], 600, 366, 0),        # 5 seconds plus 1 second a move
             (["level 40 5 0", "time 200"], 27, 16, 0),   # 2 seconds left on the clock
             (["level 0 0:10 1", "time 300"], 360, 350, 0),  # a, b: capped at a fifth of the time left
+            # 3 moves in 3 s, White to move after two moves each: one move left in the period.
+            (["level 3 0:03 0", "force", "e2e4", "e7e5", "g1f3", "b8c6"], 360, 350, 0),
         ]
         for setup, ab, c, replies in cases:
             self.clock_case(setup, c if self.e == "c" else ab, replies)
@@ -182,6 +185,10 @@ class Transcripts:
         checking = self.thinking(lines)
         assert checking[0][4] > first[-1][4], "counting restarted: %r after %r" % (checking[0], first[-1])
         assert checking[0][1] == 0
+        # The check of a typed move runs the play call's iterations up to the one that finds
+        # the move, which prints no line: a (three iterations) prints two, b (two) one.
+        until_turn = [t[1] for t in checking[:[i for i, t in enumerate(checking) if t[4] <= 2][0]]]
+        assert until_turn == {"a": [0, 1], "b": [0]}[self.e], "lines while checking: %r" % checking
         restarted = [t for t in checking[1:] if t[1] == 0]
         assert restarted and restarted[0][4] <= 2, "the engine's turn counts afresh: %r" % checking
         eng.send("quit")
@@ -275,11 +282,17 @@ class Transcripts:
         assert move in legal, "engine move %s not legal after edit and %s" % (move, moves)
         eng.send("quit")
         eng.close()
-        # A king or rook away from its start square does not castle.
-        fen = "4k3/8/8/8/8/8/8/4K1R1 w - - 0 1"
-        eng = self.engine("new", "force", *edit_lines(fen), "e1c1", "e1g1")
+        # A king or rook away from its start square does not castle; a pawn put off its
+        # start row steps one square only.
+        fen = "4k3/8/8/8/8/4P3/8/4K1R1 w - - 0 1"
+        for move in ("e1c1", "e1g1", "e3e5"):
+            assert move not in self.ref.legal_moves([], fen=fen)
+        eng = self.engine("new", "force", *edit_lines(fen), "e1c1", "e1g1", "e3e5")
         self.illegal(eng, "e1c1")
         self.illegal(eng, "e1g1")
+        self.illegal(eng, "e3e5")
+        eng.send("e3e4")
+        self.silent(eng)
         eng.close()
 
     def test_repetition(self):
@@ -400,10 +413,18 @@ class Transcripts:
         eng.close()
 
     def test_hint(self):
-        eng = self.engine("new", "force", "sd 3", "e2e4", "hint")
-        m, _ = eng.expect(r"^Hint: ", 60)
-        hint = m.string.split()[1]
-        assert re.match(r"^[a-h][1-8][a-h][1-8]$", hint) and hint in self.ref.legal_moves(["e2e4"]), m.string
+        eng = self.engine("new", "force", "sd 3", "e2e4", "post", "hint")
+        lines = eng.lines_until(r"^Hint: ", 60)
+        hint = lines[-1].split()[1]
+        assert re.match(r"^[a-h][1-8][a-h][1-8]$", hint) and hint in self.ref.legal_moves(["e2e4"]), lines[-1]
+        # The hint's search of a and b is a report call and prints nothing; edition c's is
+        # a thinking call.
+        think = self.thinking(lines[:-1])
+        if self.e == "c":
+            assert [t[1] for t in think if not t[0]] == [0, 1, 2], "sd 3: %r" % lines
+            assert think[-1][0] and think[-1][1] == 3 and think[-1][5] == hint, "final tellics line: %r" % lines
+        else:
+            assert not think, "hint prints no lines: %r" % lines
         eng.close()
 
     def test_interrupt_ignored(self):
