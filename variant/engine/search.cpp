@@ -41,6 +41,7 @@ struct Node {
   int bestTo;       // its to-square, +128 when it left no skip square
   int P;            // null-move score (I: in check)
   bool played;      // the root played the given move
+  bool kingTaken;   // the side to move can capture the royal piece: the position is illegal
 
   void CastleAttack() { best = I; }
 
@@ -68,6 +69,13 @@ struct Node {
       // The royal piece can be taken: the previous move was illegal.
       best = I;
       d = DepthIllegal;
+      kingTaken = true;
+      if (lastTo & (RootFlag | ReportFlag)) {
+        // The outermost call names the capture as its best move, so that the game-end test
+        // does not take an empty best move (0 to 0) for a stalemate.
+        bestFrom = m.from;
+        bestTo = m.to | (S & m.skip);
+      }
     }
     if (best >= beta && d > 1) return true;
     int vp = d == 1 ? i - m.p : eval;
@@ -132,6 +140,7 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
   nd.lastTo = lastTo;
   nd.root = lastTo & RootFlag;
   nd.played = false;
+  nd.kingTaken = false;
   nd.savedJ = J;
   nd.savedZ = Z;
   HashEntry *a = nd.entry = keys::Slot(side, epSquare);
@@ -159,6 +168,9 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
   for (;;) {
     // Deepening: up to the requested depth, at least to quiescence; at the root while the
     // clock and the depth limit allow. When the root has chosen, one more pass plays the move.
+    // An iteration that found the royal piece capturable is the last one: its result is final
+    // whatever depth was asked for.
+    if (nd.kingTaken) break;
     const int previous = nd.d++;
     if (!(previous < depth || nd.d < 3)) {
       if (!(nd.root && K == I)) break;
@@ -216,5 +228,10 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     K = nd.bestFrom;
     L = static_cast<signed char>(nd.bestTo & 127);
   }
-  return nd.best < eval ? nd.best + 1 : nd.best;
+  const int result = nd.best < eval ? nd.best + 1 : nd.best;
+  // A root call that is to play a move answers I only when it has played one. In a position
+  // where the side to move can take the royal piece (only a set-up position can be one) no
+  // move is played, and the driver must not record one: the call answers -I.
+  if (nd.root && !(lastTo & ReportFlag) && result == I) return -I;
+  return result;
 }

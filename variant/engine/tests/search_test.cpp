@@ -217,34 +217,79 @@ TEST(Search, GivenCaptureOfACheapPieceIsStillTestedForLegality) {
   w[4] = knight;
 }
 
-TEST(Search, PositionWithACapturableKingAnswersAtOnce) {
-  // Only reachable through setup: white to move can take the black king.
+// Positions in which the side to move can take the opposing king are only reachable through
+// setup. No call plays a move there, and no call that is to play one answers I (which the
+// driver takes for "played"): the driver then records nothing.
+TEST(Search, GivenMoveWhenTheKingCanBeTakenIsRefused) {
   Orthodox();
   vt::SetFen("4k3/8/8/8/8/8/8/4RK2 w - - 0 1");
-  signed char saved[BoardBytes];
-  std::memcpy(saved, b, sizeof b);
-  K = vt::Square("f1");
-  L = static_cast<signed char>(vt::Square("f2"));
-  EXPECT_EQ(D(Side, -I, I, Q, O, LL | S, 3), I);
-  EXPECT_EQ(std::memcmp(saved, b, sizeof b), 0);  // nothing played
-  HashEntry *e = keys::Slot(Side, O);
-  EXPECT_EQ(e->depth, DepthIllegal);
-  EXPECT_EQ(e->score, I);
-  EXPECT_EQ(e->bounds, BoundLower);
+  const vt::State before = vt::Save();
+  // A quiet king move, a rook move, and the capture of the king itself.
+  for (const char *m : {"f1f2", "e1e2", "e1e8"}) {
+    K = vt::Square(std::string(m).substr(0, 2));
+    L = static_cast<signed char>(vt::Square(std::string(m).substr(2, 2)));
+    const int k = K;
+    const signed char l = L;
+    EXPECT_NE(D(Side, -I, I, Q, O, LL | S, 3), I) << m;
+    const vt::State after = vt::Save();
+    EXPECT_EQ(std::memcmp(before.board, after.board, sizeof before.board), 0) << m;
+    EXPECT_EQ(J, before.J) << m;
+    EXPECT_EQ(Z, before.Z) << m;
+    EXPECT_EQ(Q, before.Q) << m;
+    EXPECT_EQ(O, before.O) << m;
+    EXPECT_EQ(Fifty, before.Fifty) << m;
+    EXPECT_EQ(K, k) << m;
+    EXPECT_EQ(L, l) << m;
+    // The position is stored as illegal.
+    HashEntry *e = keys::Slot(Side, O);
+    EXPECT_EQ(e->depth, DepthIllegal) << m;
+    EXPECT_EQ(e->score, I) << m;
+    EXPECT_EQ(e->bounds, BoundLower) << m;
+  }
 }
 
-TEST(Search, ThinkingWhenTheKingCanBeTakenPlaysTheRankedMove) {
-  // The think call chooses the best move of the iterations before the capture was seen and
-  // plays it in its play pass; the board and K, L agree.
+TEST(Search, ThinkingWhenTheKingCanBeTakenPlaysNothing) {
+  Orthodox();
+  // The queen's ray up the e-file ends on the king; a king move is ranked before it.
+  for (const char *fen : {"4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", "1k6/8/8/8/8/8/8/1R2K3 w - - 0 1",
+                          "Rk6/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/r3K3 b - - 0 1"}) {
+    vt::SetFen(fen);
+    const vt::State before = vt::Save();
+    EXPECT_NE(Think(1000, 5), I) << fen;
+    const vt::State after = vt::Save();
+    EXPECT_EQ(std::memcmp(before.board, after.board, sizeof before.board), 0) << fen;
+    EXPECT_EQ(J, before.J) << fen;
+    EXPECT_EQ(Z, before.Z) << fen;
+    EXPECT_EQ(Side, before.Side) << fen;
+  }
+}
+
+TEST(Search, GameEndTestWhenTheKingCanBeTaken) {
+  // The capture is the first move the scan meets (the rook on a8, scanned first, takes on b8):
+  // the report names it instead of an empty move, so no stalemate is announced.
+  Orthodox();
+  vt::SetFen("Rk6/8/8/8/8/8/8/4K3 w - - 0 1");
+  testing::internal::CaptureStdout();
+  const int result = PrintResult(Side);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(vt::MoveName(K, L), "a8b8");
+  EXPECT_EQ(vt::Report(6), I);
+  EXPECT_EQ(vt::MoveName(K, L), "a8b8");
+}
+
+TEST(Search, DeepSearchWhenTheKingCanBeTakenEnds) {
+  // A depth beyond the illegal-position mark (98) still ends after the iteration that found
+  // the capture (it used to go on deepening for ever).
   Orthodox();
   vt::SetFen("4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1");
-  signed char saved[BoardBytes];
-  std::memcpy(saved, b, sizeof b);
-  ASSERT_EQ(Think(1000, 5), I);
-  const int from = K, to = L;
-  EXPECT_NE(std::memcmp(saved, b, 128), 0);
-  EXPECT_EQ(b[from], 0);
-  EXPECT_EQ(b[to] & (TypeMask | BlackBit), saved[from] & (TypeMask | BlackBit));
+  N = 0;
+  EXPECT_EQ(D(Side, -I, I, Q, O, LL, 120), I);
+  EXPECT_EQ(N, 1);
+  // Up to depth 98 the entry answers without an iteration.
+  N = 0;
+  EXPECT_EQ(D(Side, -I, I, Q, O, LL, 98), I);
+  EXPECT_EQ(N, 0);
 }
 
 TEST(Search, LongChecksTerminate) {
