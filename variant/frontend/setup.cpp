@@ -12,6 +12,7 @@ signed char setupPosition[129];
 namespace {
 
 constexpr int SideSquare = 128;  // setupPosition's byte after the 128 squares
+constexpr int ReplayDepth = 3;   // iteration depth of the play-a-given-move call
 
 void ClearSnapshot(int slot) { std::memset(HistoryBoards[slot & RingMask], 0, sizeof HistoryBoards[0]); }
 
@@ -117,7 +118,7 @@ void TakeBack(int n) {
   for (int j = 0; j < GamePtr; j++) {
     K = (GameHistory[j] >> 8) & 255;
     L = static_cast<signed char>(GameHistory[j] & 255);
-    D(Side, -I, I, Q, O, LL | S, 3);
+    D(Side, -I, I, Q, O, LL | S, ReplayDepth);
     Side ^= 16;
   }
 }
