@@ -96,6 +96,13 @@ void ClearLocks();
 void InitEngine();
 void InitGame();
 
+// One more node searched. The counter is a 32-bit int that a very long search can run past
+// its top: it wraps, as the thinking output shows it, instead of overflowing.
+inline void CountNode()
+{
+    N = static_cast<int>(static_cast<unsigned>(N) + 1u);
+}
+
 // Square code from a file letter and a rank digit, and back.
 inline int SquareOf(int file, int rank)
 {

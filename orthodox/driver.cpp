@@ -114,9 +114,10 @@ void EngineTurn()
         std::fputs("\n", stdout);
         const long long used = static_cast<long long>(Elapsed(Ticks));
         TimeLeft = static_cast<int>(TimeLeft - used + Increment);
-        if (--MovesLeft == 0) {
+        MovesLeft = static_cast<int>(static_cast<unsigned>(MovesLeft) - 1u);  // any count a level line gave
+        if (MovesLeft == 0) {
             MovesLeft = ControlMoves;
-            TimeLeft = ControlMoves == 1 ? ControlTime : TimeLeft + ControlTime;
+            TimeLeft = ControlMoves == 1 ? ControlTime : static_cast<int>(static_cast<long long>(TimeLeft) + ControlTime);
         }
         RecordMove(K, L);
         const int end = PrintResult(Side);
@@ -355,7 +356,8 @@ int RunDriver(int argc, char** argv)
             SetTime(line);
         } else if (!std::strcmp(command, "sd")) {
             std::sscanf(line, "sd %d", &MaxDepth);
-            if constexpr (EditionA) MaxDepth += 2;
+            // Edition a counts two more iterations (wrapping, whatever number was typed).
+            if constexpr (EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
         } else if (!std::strcmp(command, "level")) {
             Level(line);
         } else if (!std::strcmp(command, "time")) {

@@ -95,7 +95,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         } else {
             best = iteration > 1 ? -I : eval;
         }
-        N++;
+        CountNode();
 
         // 4. Square scan from the start square round the board.
         int from = start;

@@ -61,7 +61,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     } else {
         bestFrom = bestTo = iteration = 0;
     }
-    N++;
+    CountNode();
     int best = 0;
     const bool root = (lastTo & 8) != 0;
 

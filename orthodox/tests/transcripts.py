@@ -210,6 +210,29 @@ class Transcripts:
         eng.send("quit")
         eng.close()
 
+    def test_extreme_numbers(self):
+        """Clock and depth figures at the ends of the int range: the engine still moves (the
+        sanitizer build checks that no figure overflows)."""
+        cases = [
+            # sd adds two iterations in edition a.
+            (["new", "sd 2147483647", "st 1", "go"], 1),
+            # The period's time is added to the time left when a period of two moves ends.
+            (["level 2 35791 0", "new", "sd 1", "go"], 2),
+            # A period of minus 2^31 moves counts down from there.
+            (["level -2147483648 5 0", "new", "sd 1", "e2e4"], 1),
+        ]
+        for lines, engine_moves in cases:
+            eng = self.engine(*lines)
+            moves = ["e2e4"] if "e2e4" in lines else []
+            for n in range(engine_moves):
+                moves.append(self.engine_move(eng, moves))
+                if n + 1 < engine_moves:
+                    reply = [m for m in self.ref.legal_moves(moves) if len(m) == 4][0]
+                    eng.send(reply)
+                    moves.append(reply)
+            eng.send("quit")
+            assert eng.close() == 0, lines
+
     def test_undo_and_remove(self):
         eng = self.engine("new", "force", "undo", "remove", "e2e4", "remove")
         self.silent(eng)
@@ -368,6 +391,20 @@ class Transcripts:
             self.silent(eng, 1.0)
         eng.close()
 
+    def test_engine_sees_its_loss(self):
+        # The only move Ka1-b1 runs into Rh2-h1 mate: a and b show the loss as M-1, c the
+        # plain score of a mate one point better than -4000.
+        fen = "8/8/8/8/8/1k6/7r/K7 w - - 0 1"
+        assert self.ref.legal_moves([], fen=fen) == ["a1b1"]
+        assert self.ref.status(["a1b1", "h2h1"], fen=fen) == "checkmate"
+        eng = self.engine("new", "force", *edit_lines(fen), "post", "st 1", "go")
+        lines = eng.lines_until(r"^move ", 60)
+        assert lines[-1] == "move a1b1", lines
+        scores = [t[2] for t in self.thinking(lines) if not t[0]]
+        expected = "-3999" if self.e == "c" else "M-1"
+        assert scores[-1] == expected, "last thinking score %r, expected %r: %r" % (scores[-1], expected, lines)
+        eng.close()
+
     def test_engine_is_mated(self):
         eng = self.engine("new", "force", "e2e4", "f7f6", "d2d4", "g7g5", "white", "d1h5")
         assert eng.read_line(10) == "1-0 {White mates}"
@@ -446,7 +483,18 @@ class Transcripts:
             eng.send("quit")
             assert eng.close() == 0, arg
         if os.environ.get("CHESS_SANITIZED"):
-            return  # the sanitizers need more address space than the limit below allows
+            return  # the sanitizers reserve address space of their own, and need more
+        # The default table: 2^23 entries of 12 bytes in a, 2^22 in b, 2^22 + 8 in c; with
+        # argument 12, 2^12 entries. Seen in the process's address space.
+        mib = 1 << 20
+        for args, low, high in (((), 96 * mib, 192 * mib) if self.e == "a" else ((), 48 * mib, 96 * mib),
+                                (("12",), 0, 40 * mib)):
+            eng = start(self.e, *args)
+            with open("/proc/%d/status" % eng.proc.pid) as f:
+                size = [int(l.split()[1]) * 1024 for l in f if l.startswith("VmSize:")][0]
+            assert low <= size < high, "table %r: address space %d bytes, expected %d to %d" % (args, size, low, high)
+            eng.send("quit")
+            assert eng.close() == 0
         # A table larger than the memory allowed is halved until it fits.
         eng = XBoardProgram(["/bin/sh", "-c", "ulimit -v 300000; exec %s 27" % shlex.quote(program(self.e))])
         assert eng.read_line(10) == "", "no greeting under a memory limit"
