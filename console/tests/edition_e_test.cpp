@@ -46,11 +46,20 @@ TEST_F(Console, FifthCharacterOfAnOrdinaryMoveChangesNothing)
 
 TEST_F(Console, EngineAlwaysPromotesToAQueen)
 {
-    LoadDiagram(PawnOnA7, White);
-    Type("e1e23");  // leaves a '3' in the buffer's fifth slot
-    Type("g6g5");
-    Type("");
-    EXPECT_EQ(Board()[0][0], 'Q');
+    // An illegal line leaves a digit in the buffer's fifth slot, white still to move; the
+    // empty line after it fills only the first slot, so the engine's own promotion must
+    // not read the stale character.
+    for (const char *stale : {"a7b83", "a7a62"}) {
+        LoadDiagram(PawnOnA7, White);
+        TypeAll("e1e2 g6g5");
+        const Diagram before = Board();
+        Type(stale);
+        ASSERT_EQ(Board(), before) << stale << " is not a legal move";
+        EXPECT_EQ(Line[4], stale[4]);
+        Type("");
+        EXPECT_EQ(Board()[0][0], 'Q') << "after " << stale;
+        EXPECT_EQ(SideToMove(), Black);
+    }
 }
 
 }  // namespace
