@@ -205,6 +205,9 @@ def memory():
         for cmd in sizes:
             expect(s.ask(cmd), [], cmd)
         expect(s.board(), START, "board after memory")
+        # a table of one entry: every position shares it, and the engine still plays
+        lines = s.ask("memory 0", "new", "sd 4", "e2e4", "g1f3")
+        expect([l[:5] for l in lines], ["move ", "move "], "playing with one entry")
 
 
 # Runs a program with its address space limited to the given number of MiB.
