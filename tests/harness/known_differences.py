@@ -53,6 +53,12 @@ VORNIX_REPETITION_WINDOW_PLIES = 100
 # after mate and stalemate). It knows no draw by insufficient material and no 75-move rule.
 VORNIX_INSUFFICIENT_MATERIAL_DRAW = False
 
+# A set-up position in which the side to move can take the opposing king (edit only; the
+# referee accepts no such position): the engine refuses every move given there
+# ("Illegal move:..."), plays nothing itself (it resigns, refusing its own move) and its hint
+# names the capture of the king.
+VORNIX_CAPTURABLE_KING_REFUSES_MOVES = True
+
 # Inside its search any position of the game that is met again scores 0 (a draw) at once,
 # the first time it recurs; this changes the engine's choice of moves, not the rules.
 

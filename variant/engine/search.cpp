@@ -175,7 +175,10 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     if (!(previous < depth || nd.d < 3)) {
       if (!(nd.root && K == I)) break;
       const bool timeLeft = Elapsed() < tlim;
-      const bool depthLeft = nd.d <= MaxDepth;
+      // The iteration depth stays below the entry depths that mark an illegal position (98)
+      // and a game position (99): whatever the depth limit, the root starts no iteration
+      // beyond 97, so no node of its search stores either mark by depth alone.
+      const bool depthLeft = nd.d <= MaxDepth && nd.d < DepthIllegal;
       if (!(timeLeft && depthLeft)) {
         K = nd.bestFrom;
         L = static_cast<signed char>(nd.bestTo & 127);

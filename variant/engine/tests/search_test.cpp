@@ -292,6 +292,26 @@ TEST(Search, DeepSearchWhenTheKingCanBeTakenEnds) {
   EXPECT_EQ(N, 0);
 }
 
+TEST(Search, DepthLimitStopsBelowTheEntryMarks) {
+  // Bare kings in opposite corners deepen quickly. With a depth limit far beyond the marks of
+  // an illegal position (98) and a game position (99) the last iteration is 97 (depth 95 in
+  // the thinking line): deeper ones would store those marks by depth alone.
+  Orthodox();
+  vt::SetFen("7K/8/8/8/8/8/8/k7 w - - 0 1");
+  Post = 1;
+  testing::internal::CaptureStdout();
+  const int r = Think(1 << 30, 200);
+  std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+  Post = 0;
+  ASSERT_EQ(r, I);
+  ASSERT_FALSE(lines.empty());
+  int depth, score;
+  std::string move;
+  ASSERT_TRUE(ParseLine(lines.back(), depth, score, move)) << lines.back();
+  EXPECT_EQ(depth, 95);
+  EXPECT_EQ(lines.size(), 97u);
+}
+
 TEST(Search, LongChecksTerminate) {
   // Queen and rooks against a bare king region: many checking lines, the check extension is
   // granted near the root only, so the search ends.
