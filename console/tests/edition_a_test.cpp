@@ -100,6 +100,14 @@ TEST_F(Console, ThinkingStopsAfterAMillionIterations)
 {
     Type("");
     EXPECT_GE(N, IterationLimit) << "the engine thinks until its counter passes the limit";
+    // It played a white move: side names the mover, and a quiet first move carries
+    // nothing into the game evaluation.
+    EXPECT_EQ(side, White);
+    EXPECT_NE(Board(), StartDiagram);
+    EXPECT_EQ(Board()[0], StartDiagram[0]);
+    EXPECT_EQ(Board()[1], StartDiagram[1]);
+    EXPECT_EQ(Q, 0);
+    EXPECT_EQ(R, 0);
 }
 
 }  // namespace
