@@ -312,6 +312,24 @@ TEST(Search, DepthLimitStopsBelowTheEntryMarks) {
   EXPECT_EQ(lines.size(), 97u);
 }
 
+TEST(Search, NullMoveNeedsMaterial) {
+  // A zugzwang: white must move and every move lets the c-pawn run (or frees the black king),
+  // while a pass would keep black stalemated. With R < 5 the search plays it out and sees the
+  // pawn queen; with R >= 5 the null move's fail-high hides it. (R 4 and 6 give the same
+  // pawn term and neither reaches the king-move penalty or the check extension.)
+  Orthodox();
+  struct Case {
+    int phase;
+    bool seesLoss;
+  };
+  for (Case c : {Case{4, true}, Case{6, false}}) {
+    vt::SetFen("k7/P1K5/8/2p5/8/8/8/8 w - - 0 1");
+    R = c.phase;
+    const int score = D(Side, -I, I, Q, O, LL, 11);
+    EXPECT_EQ(score < -500, c.seesLoss) << "R=" << c.phase << " score " << score;
+  }
+}
+
 TEST(Search, LongChecksTerminate) {
   // Queen and rooks against a bare king region: many checking lines, the check extension is
   // granted near the root only, so the search ends.
