@@ -92,7 +92,10 @@ void EngineTurn()
     N = 0;
     int r;
     if constexpr (EditionC) {
-        // Think, then play the move found with a clean table.
+        // Think, then play the move found with a clean table. The think call starts from a
+        // clean table too: its root lock is the same in every position, so an entry left by
+        // a search before new, edit or hint would hand it that position's move.
+        ClearLocks();
         D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
         ClearLocks();
         r = D(Side, -I, I, Q, 1, EngineLockC, O, PlayMode, 2);
@@ -216,6 +219,7 @@ void Hint()
     Ticks = GetTickCount();
     if constexpr (EditionC) {
         tlim = HintTimeC;
+        ClearLocks();  // as for the engine's own thinking: no entry of another position
         D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
     } else {
         tlim = HintTimeAB;

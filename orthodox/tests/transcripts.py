@@ -318,6 +318,27 @@ class Transcripts:
         self.silent(eng)
         eng.close()
 
+    def test_search_after_edit(self):
+        # Results of searches in an earlier position must not decide the move in a position
+        # set up by edit: after a hint, and after a new game the engine opened as white.
+        cases = (
+            (("new", "force", "e2e4", "sd 4", "hint"), "4k3/8/8/8/8/8/8/R3K3 b - - 0 1"),
+            (("new", "go", "new", "force"), "4k3/8/3p4/8/8/8/8/3K3R w - - 0 1"),
+        )
+        for before, fen in cases:
+            eng = self.engine(*before[:2])
+            if before[1] == "go":
+                self.engine_move(eng, [])
+            for line in before[2:] + tuple(edit_lines(fen)) + ("go",):
+                eng.send(line)
+            m, _ = eng.expect(r"^(move |resign|1-0|0-1|1/2)", 60)
+            move = MOVE_LINE.match(m.string)
+            assert move, "after %s and edit: %r instead of a move" % (" ".join(before), m.string)
+            legal = self.ref.legal_moves([], fen=fen)
+            assert move.group(1) in legal, "engine move %s not legal after edit" % move.group(1)
+            eng.send("quit")
+            eng.close()
+
     def test_repetition(self):
         dance = ["g1f3", "g8f6", "f3g1", "f6g8"] * 3
         eng = self.engine("new", "force")
