@@ -297,7 +297,7 @@ TEST(Pawns, DoubleStepAndItsBlock) {
 // Castling and its refusals, each checked against the referee's legal moves.
 TEST(Castling, RightsAndRefusalsAgreeWithReferee) {
   vt::Referee ref;
-  if (!ref.ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(ref);
   Orthodox();
   const char *fens[] = {
       "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",        // both castlings
@@ -331,7 +331,7 @@ TEST(Castling, RightsAndRefusalsAgreeWithReferee) {
 
 TEST(EnPassant, OnlyInTheNextReply) {
   vt::Referee ref;
-  if (!ref.ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(ref);
   Orthodox();
   for (const char *m : {"e2e4", "a7a6", "e4e5", "d7d5"}) ASSERT_TRUE(vt::Play(m));
   auto legal = vt::LegalMoves();

@@ -44,7 +44,7 @@ void RandomGame(unsigned seed, int plies, int perftEvery, int perftDepth) {
 }  // namespace
 
 TEST(Perft, StartPositionAgainstReferee) {
-  if (!Ref().ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(Ref());
   vt::LoadDescription(vt::OrthodoxDescription);
   vt::NewGame();
   const int depth = Sanitized() ? 3 : 4;
@@ -56,7 +56,7 @@ TEST(Perft, StartPositionAgainstReferee) {
 class RandomGamePerft : public testing::TestWithParam<unsigned> {};
 
 TEST_P(RandomGamePerft, AgreesWithReferee) {
-  if (!Ref().ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(Ref());
   RandomGame(GetParam(), Sanitized() ? 30 : 80, 10, 3);
 }
 
@@ -85,7 +85,7 @@ std::vector<std::string> WithoutPromotionLetters(std::vector<std::string> moves)
 
 TEST(Perft, ShatranjAgainstReferee) {
   vt::Referee ref("shatranj");
-  if (!ref.ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(ref);
   vt::LoadDescription(ShatranjDescription);
   vt::NewGame();
   ASSERT_EQ(sh, 3);
@@ -115,7 +115,7 @@ TEST(Perft, ShatranjAgainstReferee) {
 class FenPerft : public testing::TestWithParam<const char *> {};
 
 TEST_P(FenPerft, AgreesWithReferee) {
-  if (!Ref().ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(Ref());
   vt::LoadDescription(vt::OrthodoxDescription);
   vt::NewGame();
   vt::SetFen(GetParam());
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // piece other than the orthodox king.
 TEST(Perft, KnightmateAgainstReferee) {
   vt::Referee ref("knightmate");
-  if (!ref.ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(ref);
   vt::LoadDescription(
       "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n"
       "P:100\n-16,6\n-16,24\n-15,5\n-17,5\nP:100\n16,6\n16,24\n15,5\n17,5\n"

@@ -31,7 +31,7 @@ class EngineGame : public testing::TestWithParam<unsigned> {};
 
 TEST_P(EngineGame, MovesAndResultsAgreeWithReferee) {
   vt::Referee ref;
-  if (!ref.ok()) GTEST_SKIP() << "fairy-stockfish not installed";
+  REFEREE_OR_SKIP(ref);
   const unsigned seed = GetParam();
   vt::LoadDescription(vt::OrthodoxDescription);
   vt::NewGame();
