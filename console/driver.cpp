@@ -17,6 +17,12 @@ constexpr const char *Letters = EdE ? ".?+knbrq?*?KNBRQ" : ".?+nkbrq?*?NKBRQ";
 constexpr const char *Format = EdA ? "%c" : " %c";
 // Characters up to this value end a line (line feed, tab, other control characters).
 constexpr int LastTerminator = 10;
+
+// Whether two characters of a line are a file letter and a rank digit.
+bool NamesSquare(int file, int rank)
+{
+    return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8';
+}
 }  // namespace
 
 char Letter(int piece)
@@ -67,8 +73,11 @@ void CarryOutLine()
     }
     // A line ended within its first four slots names no move: nothing is played.
     if (LineUsed <= 4) return;
-    // From- and to-square: file - 16 * rank + 799 gives the square code for a1 to h8;
-    // other characters give numbers that name no legal move.
+    // Only file letters and rank digits name squares. Other characters would form codes
+    // of real squares too (file + 16 and rank + 1 give the same sum: "u3" is e2), so a
+    // malformed line would play a move; it is no move instead.
+    if (!NamesSquare(Line[0], Line[1]) || !NamesSquare(Line[2], Line[3])) return;
+    // From- and to-square: file - 16 * rank + 799 gives the square code for a1 to h8.
     K = SquareInt(Line[0] - 16 * Line[1] + C);
     L = int8_t(Line[2] - 16 * Line[3] + C);
     Request(false);

@@ -233,6 +233,27 @@ def check_long_and_short_lines():
     expect(prog.extra_output() == b"", "extra boards: %r" % prog.pending)
 
 
+# Lines whose characters are not a file letter and a rank digit, though the move formula
+# turns them into the codes of real squares: a file 16 codes higher with a rank one higher
+# gives the same square ("u3" is e2), and the to-square wraps in its signed byte ("eD" is
+# e4). Each would play e2e4 at the start if it were taken for a move.
+ALIASED_LINES = [b"u3e4\n", b"e2u5\n", b"e2eD\n", b"u3u5\n", b"e\xf2e4\n"]
+
+
+def check_malformed_squares_are_no_move():
+    prog = start()
+    before = prog.board
+    for line in ALIASED_LINES:
+        # ttychess-e also ends a line at a byte of 128 or more.
+        count = 1 + (EDITION == "e" and any(c >= 128 for c in line))
+        boards = prog.send_raw(line, boards=count)
+        expect(all(bd == before for bd in boards), "malformed %r played a move: %r" % (line, boards))
+    # A carriage return before the line feed is a fifth character: the move is played.
+    boards = prog.send_raw(b"e2e4\r\n", boards=1)
+    expect(boards[0] == referee_board(["e2e4"]), "e2e4 ended by CR LF not played: %r" % boards[0])
+    expect(prog.close() == 0, "exit status")
+
+
 CHECKS = [
     check_start_position_print,
     check_e2e4_and_e2e5,
@@ -246,6 +267,7 @@ CHECKS = [
     check_tab_ends_a_line,
     check_end_of_input,
     check_long_and_short_lines,
+    check_malformed_squares_are_no_move,
 ]
 
 
