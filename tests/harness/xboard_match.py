@@ -10,7 +10,8 @@ Usage:
   xboard_match.py --first CMD --second CMD [--first-dir D] [--second-dir D]
                   [--first-protocol 1|2] [--second-protocol 1|2] [--variant NAME]
                   [--games N] [--tc 0:10] [--inc 0] [--mps N] [--out DIR] [--name NAME]
-                  [--sanitized-games N] [-- extra xboard arguments]
+                  [--sanitized-games N] [--sanitized-tc T] [--sanitized-inc S]
+                  [-- extra xboard arguments]
 The engine commands may carry arguments (xboard splits them). Exit status 0 when every
 game ended by the rules, 1 on a fault, 77 (skipped) when xboard or xvfb-run is missing
 outside CI.
@@ -109,6 +110,9 @@ def main(argv=None):
     parser.add_argument("--tc", default="0:10", help="xboard -tc: time per game or period (min:sec)")
     parser.add_argument("--inc", default="0", help="xboard -inc in seconds; 'none' for classical periods")
     parser.add_argument("--mps", type=int, default=None, help="moves per period (classical time control)")
+    parser.add_argument("--sanitized-tc", default=None,
+                        help="-tc in the sanitizer build, whose engines run several times slower")
+    parser.add_argument("--sanitized-inc", default=None, help="-inc in the sanitizer build")
     parser.add_argument("--out", default=None, help="folder for the PGN and the engine traffic")
     parser.add_argument("--name", default="match")
     parser.add_argument("--timeout", type=float, default=900.0)
@@ -120,8 +124,14 @@ def main(argv=None):
         skip_or_fail("xboard or xvfb-run not installed (Debian packages xboard, xvfb, xauth)")
 
     games = args.games
-    if os.environ.get("CHESS_SANITIZED") and args.sanitized_games is not None:
-        games = args.sanitized_games
+    if os.environ.get("CHESS_SANITIZED"):
+        # The same checks at a clock that suits the slower sanitized engines.
+        if args.sanitized_games is not None:
+            games = args.sanitized_games
+        if args.sanitized_tc is not None:
+            args.tc = args.sanitized_tc
+        if args.sanitized_inc is not None:
+            args.inc = args.sanitized_inc
     out = args.out or tempfile.mkdtemp(prefix="xboard-match-")
     os.makedirs(out, exist_ok=True)
     pgn = os.path.join(out, args.name + ".pgn")
