@@ -155,7 +155,9 @@ def check_promotion():
     if EDITION == "e":
         # The fifth character picks the piece by its low two bits.
         for typed, piece in (("a7a8", "Q"), ("a7a80", "Q"), ("a7a81", "R"), ("a7a82", "B"),
-                             ("a7a83", "N"), ("a7a8q", "R"), ("a7a8n", "B")):
+                             ("a7a83", "N"), ("a7a8q", "R"), ("a7a8n", "B"),
+                             # a carriage return (13) before the line feed is a fifth character
+                             ("a7a8\r", "R"), ("a7a80\r", "Q")):
             prog = start()
             play_line(prog, white)
             board = prog.send(typed)
