@@ -205,6 +205,7 @@ void Edit(char* line)
     while (ReadLine(line) && line[0] != '.') {
         if (line[0] == '#') {
             for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
+            UnderProm = -1;  // a knight promotion of the cleared board is gone with it
         } else if (line[0] == 'c') {
             colour = 24 - colour;
         } else if (std::strchr("PNBRQK", line[0]) && line[0] && IsFile(line[1]) && IsRank(line[2])) {

@@ -469,6 +469,17 @@ class Transcripts:
         line = eng.read_line(60)
         assert line == "move h8a8", "expected the capture of the promoted piece, got %r" % line
         eng.close()
+        # A position set up anew after the knight promotion: the engine plays on in it.
+        eng = self.engine("new", "force", *edit_lines("8/P7/8/7k/8/8/8/4K3 w - - 0 1"), "a7a8n")
+        assert eng.read_line(10) == msg
+        fen = "7k/8/8/8/8/8/1P6/4K3 b - - 0 1"
+        for line in edit_lines(fen):
+            eng.send(line)
+        eng.send("go")
+        line = eng.read_line(60)
+        assert line.startswith("move ") and line.split()[1] in self.ref.legal_moves([], fen=fen), \
+            "after edit, expected a move, got %r" % line
+        eng.close()
 
     def test_hint(self):
         eng = self.engine("new", "force", "sd 3", "e2e4", "post", "hint")
