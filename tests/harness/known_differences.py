@@ -59,6 +59,13 @@ VORNIX_INSUFFICIENT_MATERIAL_DRAW = False
 # names the capture of the king.
 VORNIX_CAPTURABLE_KING_REFUSES_MOVES = True
 
+# Take-back (undo, remove) replays the game from its start or set-up position without the
+# promotion letters (the game record holds from- and to-square only): every promotion of the
+# replay makes the piece of the current promotion setting, which after an engine move is the
+# queen. So a user's under-promotion that stays in the game across an undo or remove comes
+# back as a queen; a referee driver that takes back moves keeps under-promotions out of them.
+VORNIX_TAKE_BACK_REPLAYS_PROMOTIONS_AS_QUEEN = True
+
 # Inside its search any position of the game that is met again scores 0 (a draw) at once,
 # the first time it recurs; this changes the engine's choice of moves, not the rules.
 

@@ -106,6 +106,12 @@ def hint(ref):
     with Session() as s:
         s.ask("edit", "#", "Kh1", "c", "Kf2", "Qg3", ".")
         expect(s.ask("hint"), [], "no hint when there is no move")
+    # nor has a mated side (the report leaves a king-losing move behind, which must not be sent)
+    with Session() as s:
+        fools_mate = ["f2f3", "e7e5", "g2g4", "d8h4"]
+        assert ref.status(fools_mate) == "checkmate"
+        expect(s.ask("force", *fools_mate), ["0-1 {Black mates}"], "mate announced")
+        expect(s.ask("hint"), [], "no hint for a mated side")
 
 
 def thinking():
