@@ -19,6 +19,7 @@ RESULT_LINES = {
     "1/2-1/2 {Draw by repetition}": "repetition",
     "1/2-1/2 {Draw by fifty move rule}": "fifty",
 }
+CLAIM_WAIT = 3.0  # seconds to wait for a draw claim the engine may print after its move
 ANSWER = r"^(move \S+|Illegal move:|Error \(unknown command\)|resign|1-0 |0-1 |1/2-1/2 )"
 
 
@@ -56,6 +57,9 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
         key = position_key(fen)
         seen_positions[key] = seen_positions.get(key, 0) + 1
         return fen, key
+
+    def draw_may_be_claimed(fen, key):
+        return seen_positions.get(key, 0) >= 3 or int(fen.split()[4]) >= 100
 
     def check_claim(line, fen, key):
         kind = RESULT_LINES.get(line)
@@ -108,6 +112,7 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
             if not legal:
                 break
             white_to_move = len(moves) % 2 == 0
+            engine_moved = white_to_move != harness_white
             if white_to_move == harness_white:
                 fen = note_position_cached[0]
                 legal_from_to = {l[:4] for l in legal}
@@ -156,6 +161,13 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
             if over:
                 stats["end"] = over
                 break
+            if engine_moved and draw_may_be_claimed(*note_position_cached):
+                # The engine tests for the end of the game after it has sent its move: give
+                # a claim the time to arrive before the next move makes another position.
+                line = eng.read_line(CLAIM_WAIT)
+                if line is not None and line.strip():
+                    stats["end"] = check_claim(line, *note_position_cached)
+                    break
         if log:
             log.write("seed %d: %s\n" % (seed, " ".join(moves)))
         eng.send("quit")
