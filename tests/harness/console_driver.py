@@ -10,6 +10,8 @@ import queue
 import subprocess
 import threading
 
+import program_process
+
 ROWS = 8
 
 
@@ -103,21 +105,10 @@ class ConsoleProgram:
 
     def close(self, timeout=30.0):
         """Close standard input (end of input) and return the exit status."""
-        try:
-            self.proc.stdin.close()
-        except BrokenPipeError:
-            pass
-        try:
-            return self.proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-            raise
+        return program_process.end_input_and_wait(self.proc, timeout)
 
     def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        program_process.kill(self.proc)
 
     def extra_output(self):
         """Anything printed after the last complete board (should be nothing)."""

@@ -5,6 +5,8 @@ import subprocess
 import threading
 import time
 
+import program_process
+
 
 class EngineEnded(RuntimeError):
     pass
@@ -75,21 +77,10 @@ class XBoardProgram:
 
     def close(self, timeout=30.0):
         """Close standard input (end of input) and return the exit status."""
-        try:
-            self.proc.stdin.close()
-        except (BrokenPipeError, OSError):
-            pass
-        try:
-            return self.proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-            raise
+        return program_process.end_input_and_wait(self.proc, timeout)
 
     def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        program_process.kill(self.proc)
 
     def __enter__(self):
         return self
