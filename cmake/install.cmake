@@ -56,3 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xboard)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 include(CPack)
+
+# The install itself, tested: into a temporary prefix, each program started from an empty
+# folder as its registration says, the manual pages rendered, xboard starting the engines.
+add_harness_test(install.prefix tests/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
