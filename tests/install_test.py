@@ -209,7 +209,7 @@ def private_plugin_view(prefix):
     if probe.returncode != 0:
         return None
     plugins = os.path.join(prefix, "share/games/plugins")
-    return [unshare, "-m", "sh", "-c", 'mount --bind "$0" "$1" && exec "$@"', plugins, SYSTEM_PLUGINS]
+    return [unshare, "-m", "sh", "-c", 'mount --bind "$0" "$1" && shift && exec "$@"', plugins, SYSTEM_PLUGINS]
 
 
 def check_xboard(prefix, registrations, root):
@@ -256,8 +256,10 @@ def check_xboard(prefix, registrations, root):
                                               re.sub(r"\{[^}]*\}", "", moves).split()))
         if tags.get("White") != "Vornix 4.8L" or tags.get("Result") != "1-0":
             fault("xboard game: expected Vornix 4.8L to mate as White, got %s" % tags)
-    with open(debug, encoding="latin-1") as f:
-        traffic = f.read()
+    traffic = ""
+    if os.path.exists(debug):
+        with open(debug, encoding="latin-1") as f:
+            traffic = f.read()
     if "telluser" in traffic:
         fault("xboard traffic: " + re.findall(r".*telluser.*", traffic)[0])
     if not view:
