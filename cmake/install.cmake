@@ -51,6 +51,7 @@ set(CPACK_PACKAGE_CONTACT "chessfamily maintainers <chessfamily@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Nine small chess engines: a variant XBoard engine, orthodox XBoard engines, console engines")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)  # the registrations then name /usr, not the staging folder
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xboard)
