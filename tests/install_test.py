@@ -97,8 +97,8 @@ def check_tree(prefix, source):
 
 
 def handshake_variants(argv, cwd):
-    """The variant list of vornix's handshake, started with argv in cwd, and a check that it
-    answers a move."""
+    """The variant list of vornix's handshake, started with argv in cwd; a telluser line
+    before it (a file not found) is a fault."""
     with xboard_driver.XBoardProgram(argv, cwd=cwd) as e:
         e.send("xboard")
         e.send("protover 2")
@@ -138,21 +138,30 @@ def check_vornix_files(prefix, argv, root, registered):
 
 def check_engine_plays(engine, argv, cwd, ref):
     """The engine, started as registered in cwd, takes e2e4 and answers with a legal move."""
-    with xboard_driver.XBoardProgram(argv, cwd=cwd) as e:
-        e.send("xboard")
-        if engine == "vornix":
-            e.send("protover 2")
-            e.expect(r"^feature done=1$")
-        e.send("new")
-        e.send("e2e4")
-        m, before = e.expect(r"^move (\S+)$", timeout=120)
-        reply = m.group(1)
-        legal = ref.legal_moves(["e2e4"])
-        print("%s in %s: e2e4 %s" % (engine, cwd, reply))
-        if reply not in legal:
-            fault("%s answered e2e4 with %s, not a legal move" % (engine, reply))
-        if any("Illegal" in l or "Error" in l for l in before):
-            fault("%s: %s" % (engine, before))
+    e = xboard_driver.XBoardProgram(argv, cwd=cwd)
+    try:
+        play_one_move(engine, e, cwd, ref)
+    except xboard_driver.EngineEnded:
+        fault("%s in %s ended: %s" % (engine, cwd, [l for d, l in e.transcript if d == ">"][-3:]))
+    finally:
+        e.kill()
+
+
+def play_one_move(engine, e, cwd, ref):
+    e.send("xboard")
+    if engine == "vornix":
+        e.send("protover 2")
+        e.expect(r"^feature done=1$")
+    e.send("new")
+    e.send("e2e4")
+    m, before = e.expect(r"^move (\S+)$", timeout=120)
+    reply = m.group(1)
+    legal = ref.legal_moves(["e2e4"])
+    print("%s in %s: e2e4 %s" % (engine, cwd, reply))
+    if reply not in legal:
+        fault("%s answered e2e4 with %s, not a legal move" % (engine, reply))
+    if any("Illegal" in l or "Error" in l for l in before):
+        fault("%s: %s" % (engine, before))
 
 
 def check_console(prefix, root, ref):
