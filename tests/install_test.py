@@ -212,13 +212,13 @@ def private_plugin_view(prefix):
     """The command prefix that runs xboard with the prefix's plugin folder in place of the
     system's, in a private mount namespace; None where the system does not allow it."""
     unshare = shutil.which("unshare")
-    if not unshare or os.geteuid() != 0:
-        return None
-    probe = subprocess.run([unshare, "-m", "true"], capture_output=True)
-    if probe.returncode != 0:
+    if not unshare or os.geteuid() != 0 or not os.path.isdir(SYSTEM_PLUGINS):
         return None
     plugins = os.path.join(prefix, "share/games/plugins")
-    return [unshare, "-m", "sh", "-c", 'mount --bind "$0" "$1" && shift && exec "$@"', plugins, SYSTEM_PLUGINS]
+    view = [unshare, "-m", "sh", "-c", 'mount --bind "$0" "$1" && shift && exec "$@"', plugins, SYSTEM_PLUGINS]
+    if subprocess.run(view + ["true"], capture_output=True).returncode != 0:
+        return None
+    return view
 
 
 def check_xboard(prefix, registrations, root):
