@@ -26,6 +26,7 @@ target_compile_definitions(vornix PRIVATE VORNIX_DATA_FROM_BIN="${VORNIX_DATA_FR
 # install time, when the prefix is known. Line 1 the plugin format, line 2 the command, line 3
 # the variants: orthodox chess, and for vornix every other section of its vrnx.ini.
 file(STRINGS ${CMAKE_SOURCE_DIR}/variant/frontend/vrnx.ini VORNIX_SECTIONS REGEX "^Game:[ \t]*[^ \t]+")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/variant/frontend/vrnx.ini)
 set(VORNIX_VARIANTS chess)
 foreach(section ${VORNIX_SECTIONS})
   string(REGEX REPLACE "^Game:[ \t]*([^ \t]+).*" "\\1" name "${section}")
