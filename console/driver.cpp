@@ -8,6 +8,7 @@
 LineCell Line[LineSlots];
 int LineUsed;
 int SearchNr = 1;
+std::FILE* In = stdin;
 
 namespace {
 // Letters by the low four bits of a piece byte (white bit and type); ttychess-e's types
@@ -49,11 +50,15 @@ void PrintBoard()
 bool ReadLine()
 {
     // Eight characters are kept; the rest of a longer line is read and dropped. The
-    // character that ends the line is stored after the kept ones.
+    // character that ends the line is stored after the kept ones. End of input ends a last
+    // line that has no line feed like any other terminator (it is stored as -1); at the
+    // start of a line it ends the program.
     int n = 0;
+    bool any = false;
     for (;;) {
-        const int c = std::getchar();
-        if (c == EOF) return false;  // end of input ends the program
+        const int c = std::getc(In);
+        if (c == EOF && !any) return false;
+        any = true;
         const LineCell cell = LineCell(c);
         if (cell <= LastTerminator) {
             Line[n] = cell;
@@ -121,6 +126,12 @@ int SideToMove()
 
 int RunConsole()
 {
+    return RunConsoleFrom(stdin);
+}
+
+int RunConsoleFrom(std::FILE* in)
+{
+    In = in;
     SetUpBoard();
     for (;;) {
         PrintBoard();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
 
 #include "edition.h"
@@ -17,6 +18,9 @@ extern int LineUsed;
 
 // ttychess-c and ttychess-d: counts the searches; passed as the root's lock half.
 extern int SearchNr;
+
+// Where the lines come from: standard input, or another stream (the fuzz target).
+extern std::FILE* In;
 
 // The letter printed for a piece byte.
 char Letter(int piece);
@@ -34,3 +38,5 @@ void Request(bool engine);
 int SideToMove();
 // The whole program: set up, then print, read and carry out lines until end of input.
 int RunConsole();
+// The same, reading the lines from `in`; it returns at the end of input.
+int RunConsoleFrom(std::FILE* in);

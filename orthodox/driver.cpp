@@ -35,6 +35,21 @@ int ControlMoves;              // moves per period; 0 until the first level or s
 int ControlTime = 10000;       // milliseconds per period
 int Increment;                 // milliseconds added per move; 0 until the first level or st
 std::uint32_t SearchNr;        // fresh root lock of every driver call (editions a, b)
+std::FILE* In;                 // where the command lines come from
+
+// The position that take-back replays the game record from: the start position, or the
+// one that edit set up. Moves recorded before it cannot be taken back.
+struct Base {
+    bool edited;                   // false: the start position
+    int moves;                     // moves of the record played before it
+    int side;                      // side to move when its first move was played
+    signed char board[BoardCells];
+    int q, o, r, fifty, underProm;
+} Start;
+
+// Set by edit, white and black: the side to move may be able to capture the king, a
+// position no game reaches. Cleared by every move played.
+bool Unchecked;
 
 // A driver call of D from the game position. Editions a and b give every call a root lock
 // no earlier call used; edition c uses the fixed lock it is given.
@@ -45,15 +60,34 @@ int Search(int side, int lock, int lastTo, int depth)
     return D(side, -I, I, Q, 1, z, O, lastTo, depth);
 }
 
-// One input line of at most 255 characters; the rest of a longer line is dropped.
+// One input line of at most 255 characters, its line feed included when it fits; the rest
+// of a longer line is dropped. A NUL byte ends the text of its line, and what follows it up
+// to the line feed is dropped, so the line still ends at its own line feed. A last line
+// without a line feed counts as a line.
 bool ReadLine(char* line)
 {
-    if (!std::fgets(line, LineSize, stdin)) return false;
-    if (!std::strchr(line, '\n')) {
-        int c;
-        while ((c = std::getchar()) != EOF && c != '\n') {
+    int n = 0;
+    bool any = false, text = true;
+    int c;
+    while ((c = std::getc(In)) != EOF) {
+        any = true;
+        if (c == '\n') {
+            if (n < LineSize - 1) line[n++] = '\n';
+            break;
         }
+        if (c == '\0') text = false;
+        if (text && n < LineSize - 1) line[n++] = static_cast<char>(c);
     }
+    line[n] = '\0';
+    return any;
+}
+
+// A decimal number after the command word, as "st %d" reads it; false when there is none.
+bool ReadNumber(const char* format, const char* line, int* value)
+{
+    int v;
+    if (std::sscanf(line, format, &v) != 1) return false;
+    *value = v;
     return true;
 }
 
@@ -66,6 +100,8 @@ void PrintMove(int from, int to)
 // record the move is played and counted but not stored (take-back then stops working).
 void RecordMove(int from, int to)
 {
+    Unchecked = false;
+    if (GamePtr == Start.moves) Start.side = 24 - Side;  // the side that played it
     if (GamePtr < HistorySize) GameHistory[GamePtr] = from * 256 + to;
     GamePtr++;
     HistPtr = (HistPtr + 1) & (HistorySize - 1);
@@ -74,6 +110,14 @@ void RecordMove(int from, int to)
 
 bool IsFile(int c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(int c) { return c >= '1' && c <= '8'; }
+
+// Whether the side to move can capture the opposing king: a short report call scores such
+// a position I.
+bool KingCapturable()
+{
+    const int r = EditionC ? D(Side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 1) : Search(Side, 0, ReportModeAB, 1);
+    return r >= I;
+}
 
 // The engine's turn: time budget, think and play, announce, update the clock, record and
 // test for the end of the game.
@@ -90,6 +134,13 @@ void EngineTurn()
     }
     PromPiece = 'q';
     N = 0;
+    if (Unchecked && KingCapturable()) {
+        // Not a position of a game: the engine plays nothing and gives the game up.
+        std::fputs("resign\n", stdout);
+        EngineSide = 0;
+        return;
+    }
+    Unchecked = false;
     int r;
     if constexpr (EditionC) {
         // Think, then play the move found with a clean table. The think call starts from a
@@ -140,6 +191,17 @@ void UserMove(const char* line, const char* command)
         std::printf("Error (unknown command): %s\n", command);
         return;
     }
+    if (Unchecked) {
+        // A position in which the side to move can capture the king admits no move: D would
+        // answer the capture with I, which reads as "played", and the game would move on
+        // with the board unchanged.
+        const bool capturable = KingCapturable();
+        if constexpr (EditionC) ClearLocks();
+        if (capturable) {
+            std::printf("Illegal move:%s\n", line);
+            return;
+        }
+    }
     PromPiece = line[4];
     K = static_cast<Square>(SquareOf(line[0], line[1]));
     L = static_cast<signed char>(SquareOf(line[2], line[3]));
@@ -154,15 +216,26 @@ void UserMove(const char* line, const char* command)
     }
 }
 
-// Take back n moves by replaying the rest of the game from the start position.
+// Take back n moves by replaying the rest of the game from the position it started from:
+// the start position, or the one edit set up (no further back than that).
 void TakeBack(int n)
 {
-    if (GamePtr < n || GamePtr > HistorySize) return;
+    if (GamePtr - Start.moves < n || GamePtr > HistorySize) return;
     GamePtr -= n;
     HistPtr = (HistPtr - n) & (HistorySize - 1);
     for (int k = n; k >= 1; --k) std::memset(HistoryBoards[(HistPtr + k) & (HistorySize - 1)], 0, SnapshotBytes);
     InitGame();
-    for (int i = 0; i < GamePtr; ++i) {
+    if (Start.edited) {
+        std::memcpy(b, Start.board, sizeof b);
+        Side = Start.side;
+        Q = Start.q;
+        O = Start.o;
+        R = Start.r;
+        Fifty = Start.fifty;
+        UnderProm = Start.underProm;
+        if constexpr (EditionC) ClearLocks();
+    }
+    for (int i = Start.moves; i < GamePtr; ++i) {
         K = static_cast<Square>((GameHistory[i] >> 8) & 255);
         L = static_cast<signed char>(GameHistory[i] & 255);
         if constexpr (EditionC)
@@ -213,6 +286,17 @@ void Edit(char* line)
             b[sq] = static_cast<signed char>(EditPiece(line[0], colour, sq));
         }
     }
+    // Take-back goes back to this position from now on.
+    Start.edited = true;
+    Start.moves = GamePtr;
+    Start.side = Side;
+    std::memcpy(Start.board, b, sizeof b);
+    Start.q = Q;
+    Start.o = O;
+    Start.r = R;
+    Start.fifty = Fifty;
+    Start.underProm = UnderProm;
+    Unchecked = true;
 }
 
 void Hint()
@@ -234,21 +318,25 @@ void Hint()
 }
 
 // The clock commands.
+// A line that gives all the numbers of one of the two forms sets the clock; any other
+// changes nothing.
 void Level(const char* line)
 {
-    int seconds = 0;
-    if (std::sscanf(line, "level %d %d %d", &ControlMoves, &ControlTime, &Increment) == 3 ||
-        std::sscanf(line, "level %d %d:%d %d", &ControlMoves, &ControlTime, &seconds, &Increment) == 4) {
+    int moves, minutes, seconds = 0, increment;
+    if (std::sscanf(line, "level %d %d %d", &moves, &minutes, &increment) == 3 ||
+        std::sscanf(line, "level %d %d:%d %d", &moves, &minutes, &seconds, &increment) == 4) {
+        ControlMoves = moves;
         MovesLeft = ControlMoves;
-        ControlTime = static_cast<int>(static_cast<unsigned>(ControlTime) * 60000u + static_cast<unsigned>(seconds) * 1000u);
+        ControlTime = static_cast<int>(static_cast<unsigned>(minutes) * 60000u + static_cast<unsigned>(seconds) * 1000u);
         TimeLeft = ControlTime;
-        Increment = static_cast<int>(static_cast<unsigned>(Increment) * 1000u);
+        Increment = static_cast<int>(static_cast<unsigned>(increment) * 1000u);
     }
 }
 
+// st, sd and time change nothing without a number.
 void SetTime(const char* line)
 {
-    std::sscanf(line, "st %d", &ControlTime);
+    if (!ReadNumber("st %d", line, &ControlTime)) return;
     ControlMoves = 1;
     MovesLeft = 1;
     ControlTime = static_cast<int>(static_cast<unsigned>(ControlTime) * 1000u);
@@ -267,6 +355,9 @@ void NewGame()
 {
     InitGame();
     GamePtr = HistPtr = 0;
+    Start.edited = false;
+    Start.moves = 0;
+    Unchecked = false;
     EngineSide = Black;
     TimeLeft = ControlTime;
     MovesLeft = ControlMoves;
@@ -312,6 +403,32 @@ int PrintResult(int side)
 
 int RunDriver(int argc, char** argv)
 {
+    return RunDriverFrom(stdin, argc, argv);
+}
+
+void ResetDriver()
+{
+    std::memset(GameHistory, 0, sizeof GameHistory);
+    GamePtr = HistPtr = 0;
+    std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+    MovesLeft = TimeLeft = 0;
+    ControlMoves = Increment = 0;
+    SearchNr = 0;
+    Start = Base{};
+    Unchecked = false;
+    U = DefaultU;
+    K = 0;
+    L = 0;
+    N = 0;
+    PromPiece = 0;
+    Post = 0;
+    Ticks = 0;
+    tlim = 0;
+}
+
+int RunDriverFrom(std::FILE* in, int argc, char** argv)
+{
+    In = in;
     // Table size from the command line: 2^n entries.
     if (argc > 1) {
         char* end = nullptr;
@@ -354,20 +471,20 @@ int RunDriver(int argc, char** argv)
         } else if (!std::strcmp(command, "white")) {
             Side = White;
             EngineSide = Black;
+            Unchecked = true;
         } else if (!std::strcmp(command, "black")) {
             Side = Black;
             EngineSide = White;
+            Unchecked = true;
         } else if (!std::strcmp(command, "st")) {
             SetTime(line);
         } else if (!std::strcmp(command, "sd")) {
-            std::sscanf(line, "sd %d", &MaxDepth);
             // Edition a counts two more iterations (wrapping, whatever number was typed).
-            if constexpr (EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
+            if (ReadNumber("sd %d", line, &MaxDepth) && EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
         } else if (!std::strcmp(command, "level")) {
             Level(line);
         } else if (!std::strcmp(command, "time")) {
-            std::sscanf(line, "time %d", &TimeLeft);
-            TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
+            if (ReadNumber("time %d", line, &TimeLeft)) TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
         } else if (!std::strcmp(command, "otim")) {
         } else if (!std::strcmp(command, "go")) {
             Go();

@@ -207,9 +207,13 @@ def check_end_of_input():
     prog.send("e2e4")
     expect(prog.close() == 0, "exit status at end of input")
     expect(prog.extra_output() == b"", "output after end of input")
-    # An unfinished last line is not played; the program just ends.
+    # An unfinished last line is carried out like any other line (end of input ends it),
+    # its board printed, and then the program ends.
     prog = start()
-    prog.send_raw(b"e2e4", boards=0)
+    prog.proc.stdin.write(b"e2e4")
+    prog.proc.stdin.close()
+    board = prog._next_board()
+    expect(board == referee_board(["e2e4"]), "unfinished last line not played: %r" % board)
     expect(prog.close() == 0, "exit status with an unfinished line")
     expect(prog.extra_output() == b"", "output after an unfinished line: %r" % prog.pending)
 

@@ -1,0 +1,14 @@
+// The fuzz targets' clock: every reading lies far beyond the previous one, so that a search
+// finds its time used up at its first look at the clock.
+#include "clock.h"
+
+namespace {
+constexpr Tick Step = EditionC ? (Tick(1) << 40) : Tick(0x7FFFFFFF);
+Tick Now;
+}  // namespace
+
+Tick GetTickCount()
+{
+    Now += Step;
+    return Now;
+}
