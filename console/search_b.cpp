@@ -1,0 +1,274 @@
+// The search of ttychess-b: a table probed nine slots deep with a scratch entry, the
+// stored best move marked to be tried first, an "unmoved" bit on the pieces that have
+// not left their squares (castling and the rank-based double step read it), a node
+// counter, one point taken off every score that beats the evaluation, and separate
+// calls to think (choose K and L within the node limit) and to play K and L.
+//
+// No null move and no ordering pass: every move is made from iteration 2, and at
+// iteration 1 only the recapture on the square just moved to, searched one iteration
+// deeper than the others. Moves are generated in a fixed order that decides every tie:
+// the squares from the stored best move's from-square round the board, each piece's
+// directions as o lists them, the targets along each direction.
+#include "search.h"
+
+#include "board.h"
+#include "search_terms.h"
+
+static_assert(EdB, "search_b.cpp is the search of ttychess-b");
+
+namespace {
+
+// b's unmoved king of either colour, under the mask that drops the colour bits.
+constexpr int UnmovedKing = MovedBit + King;
+constexpr int ColourlessMask = 0xE7;
+// Mark on the best move's to-square (bit 3, from bit 7 of the stored move): the search
+// tries that move first.
+constexpr int TryFirst = 8;
+// Flag of a stored best move's from-square: the score is above alpha.
+constexpr int AboveAlphaFlag = 8;
+// Beyond a quarter of infinity a score is a mate.
+constexpr int MateScore = I / 4;
+
+// The table entry of a node: the nine slots after the hashed index hold this position or
+// a free slot; entry 0 is a scratch entry that never matches (it is kept free).
+inline Entry *FindEntry(int side, uint32_t j, uint32_t z, int epSquare)
+{
+    const uint32_t h = (uint32_t(side * epSquare) ^ j) & U;
+    for (int k = 1; k <= ProbeSlots; ++k) {
+        if (A[h + k].lock == 0 || uint32_t(A[h + k].lock) == z) return &A[h + k];
+    }
+    return &A[0];
+}
+
+// The thinking call deepens while its node count allows.
+inline bool AnotherIteration(int &iteration, int depth, int lastTo)
+{
+    const int previous = iteration;
+    iteration = iteration + 1;
+    return previous < depth || (lastTo == RootMark && N < NodeLimit && iteration < ThinkingIterations);
+}
+
+// A move onto the king's start, crossed or new square after a castling (epSquare is the
+// square the king crossed, now the rook's) shows the castling was out of, through or into
+// check.
+inline bool RefutesCastling(int epSquare, int to)
+{
+    return !(epSquare & M) && b[epSquare] && to - epSquare < 2 && epSquare - to < 2;
+}
+
+// Make the move on the board (the mover loses its unmoved bit; a castling's rook goes to
+// the crossed square) and return its positional score: centralisation, castling bonus,
+// pawn structure; a pawn reaching the last row becomes a queen worth C, added to gain.
+inline int MakeMove(int side, int from, int to, int u, int p, int step, int captureSquare, int rookSquare,
+                    int skipSquare, int &gain)
+{
+    int score = CentreGain(p, from, to);
+    b[rookSquare] = 0;
+    b[captureSquare] = 0;
+    b[from] = 0;
+    b[to] = int8_t(u & 31);
+    if (!(rookSquare & M)) {
+        b[skipSquare] = int8_t(side + Rook);
+        score = score + CastlingBonus;
+    }
+    if (p < 3) {
+        score = score - PawnStructureCost * LonePawnUnits(from, u);
+        if (ReachesLastRow(to, step)) {
+            b[to] = int8_t(b[to] | Queen);
+            gain = gain + C;
+        }
+    }
+    return score;
+}
+
+// Take the move back; a castling's rook goes back to its corner unmoved.
+inline void UnmakeMove(int side, int from, int to, int u, int captureSquare, int victim, int rookSquare,
+                       int skipSquare)
+{
+    b[rookSquare] = int8_t(side + Rook + MovedBit);
+    b[skipSquare] = 0;
+    b[to] = 0;
+    b[from] = int8_t(u);
+    b[captureSquare] = int8_t(victim);
+}
+
+// A second step along the direction (the skip square is the square passed over): a pawn
+// stepping off its start rank takes its double step; an unmoved king on its horizontal
+// pair castles towards an unmoved piece in the corner with two empty squares beside it,
+// whose square rookSquare then holds.
+inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, int vectorIndex, int &rookSquare)
+{
+    if (p < 3) return 6 * side + (to & V) == S;
+    if ((u & ColourlessMask) != UnmovedKing || vectorIndex != HorizontalPair || rookSquare != S) return false;
+    rookSquare = (from | 7) - ((step >> 1) & 7);
+    return (b[rookSquare] & MovedBit) && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
+}
+
+// Store unless the entry holds an exact result of a deeper search; the scratch entry is
+// freed again whatever was written to it.
+inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, int beta, int8_t bestFrom,
+                  int8_t bestTo)
+{
+    if (entry->lock == 0 || (entry->from & M) != M || entry->depth <= iteration) {
+        entry->lock = int32_t(z);
+        entry->score = best;
+        entry->depth = int8_t(iteration);
+        entry->from = int8_t(bestFrom | (best > alpha ? AboveAlphaFlag : 0) | (best < beta ? S : 0));
+        entry->to = bestTo;
+    }
+    A[0].lock = 0;
+}
+
+}  // namespace
+
+// One node. side is the colour to move here; j and z are this node's key halves;
+// lastTo is the to-square of the move that led here, RootMark for the think call,
+// PlayRootMark for the play call.
+int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo, int depth)
+{
+    // Table probe: resume from the entry. A result as deep as wanted answers when its
+    // bound applies; otherwise the last iteration is done again.
+    Entry *const entry = FindEntry(side, j, z, epSquare);
+    int iteration = 0;
+    int best = -I;
+    int8_t bestFrom = 0;
+    int8_t bestTo = 0;
+    if (entry->lock != 0) {
+        iteration = entry->depth;
+        best = entry->score;
+        bestFrom = entry->from;
+        if (iteration >= depth) {
+            if ((best >= beta || (bestFrom & S)) && (best <= alpha || (bestFrom & AboveAlphaFlag))) return best;
+            iteration = depth - 1;
+        }
+        bestFrom = int8_t(bestFrom & ~M);
+        bestTo = iteration ? entry->to : 0;
+    }
+    N = N + 1;  // the node counter counts the nodes not answered by the table
+
+    while (AnotherIteration(iteration, depth, lastTo)) {
+        // The scan starts at the best move's from-square; the move is marked to be tried
+        // first when bit 7 of its to-square allows. The node stands pat at iteration 1.
+        const int8_t start = bestFrom;
+        bestTo = int8_t(bestTo | ((bestTo >> 4) & TryFirst));
+        best = iteration > 1 ? -I : eval;
+
+        // Square scan, from start round the board back to start.
+        int8_t from = start;
+        do {
+            const int8_t u = b[from];
+            if (u & side) {
+                const int8_t p = int8_t(u & 7);
+                // The piece's directions, read negated from o; a positive entry of a piece
+                // (not a pawn) stands for both directions, negative first.
+                int vectorIndex = o[p + 16];
+                int step = p;
+                for (;;) {
+                    if (p > 2 && step < 0) {
+                        step = -step;
+                    } else {
+                        vectorIndex = vectorIndex + 1;
+                        step = -o[vectorIndex];
+                    }
+                    if (step == 0) break;
+                    int8_t to = from;
+                    int rookSquare = S;
+                    int skipSquare = S;
+
+                    // Targets along the direction; the marked move comes first.
+                    for (;;) {
+                        to = int8_t(to + step);
+                        if (bestTo & TryFirst) to = int8_t(bestTo & ~M);
+                        if (to & M) break;  // off the board: next direction
+
+                        // The victim; an e.p. capture takes the pawn beside. An own piece
+                        // ends the direction; a pawn steps straight (told by its direction)
+                        // only onto an empty square and diagonally only to capture.
+                        const int8_t captureSquare = (p < 3 && to == epSquare) ? int8_t(to ^ 16) : to;
+                        int8_t victim = b[captureSquare];
+                        const bool straight = (step & 7) == 0;
+                        if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
+
+                        // Gain of the capture; a king's is negative. A king that can be
+                        // captured, or a refuted castling: this position scores I.
+                        int gain = GainPerValue * w[victim & 7];
+                        if (gain < 0 || RefutesCastling(epSquare, to)) best = I;
+                        if (best >= beta) goto endOfIteration;  // cut-off
+
+                        // Every move one iteration less than this node, a recapture the same;
+                        // a move left with no iteration is not made.
+                        const int childDepth = iteration - (to == lastTo ? 0 : 1);
+                        if (childDepth != 0) {
+                            int score = MakeMove(side, from, to, u, p, step, captureSquare, rookSquare, skipSquare, gain);
+                            // The evaluation after the move, the child's key halves, and the
+                            // reply; a window end above the evaluation and a score above it
+                            // lose one point.
+                            const int staticScore = score + eval + gain;
+                            const int currentAlpha = best > alpha ? best : alpha;
+                            const uint32_t newJ = j + MoveKeyChange(from, u, to, captureSquare, victim, false);
+                            const uint32_t newZ =
+                                z + MoveKeyChange(from, u, to, captureSquare, victim, true) + uint32_t(rookSquare - S);
+                            score = -D(24 - side, -(beta + (beta > eval ? 1 : 0)), -currentAlpha, -staticScore, newJ,
+                                       newZ, skipSquare, to, childDepth);
+                            score = score - (score > eval ? 1 : 0);
+
+                            // The play call: the move K-L, if legal, stays on the board. Every
+                            // other move takes the node's best as its score.
+                            if (lastTo == PlayRootMark) {
+                                if (score != -I && from == K && to == L) {
+                                    Q = -(eval + gain);  // material and pawn bonuses only
+                                    O = SquareInt(skipSquare);
+                                    return beta;
+                                }
+                                score = best;
+                            }
+                            UnmakeMove(side, from, to, u, captureSquare, victim, rookSquare, skipSquare);
+
+                            // The marked move's score stands as the one to beat; then the
+                            // direction starts afresh (the move comes again in its turn).
+                            if (bestTo & TryFirst) {
+                                best = score;
+                                bestTo = int8_t(bestTo & ~TryFirst);
+                                to = from;
+                                rookSquare = S;
+                                skipSquare = S;
+                                continue;
+                            }
+                            if (score > best) {
+                                best = score;
+                                bestFrom = from;
+                                bestTo = int8_t(to | (S & rookSquare));
+                            }
+                        }
+
+                        // Continuation: a slider goes on until it captures or is blocked;
+                        // pawns, knights and kings stop after one step unless they take
+                        // their second step.
+                        victim = int8_t(victim + (p < 5 ? 1 : 0));
+                        if (TakesSecondStep(side, from, to, step, u, p, vectorIndex, rookSquare)) {
+                            skipSquare = to;
+                            victim = int8_t(victim - 1);
+                        }
+                        if (victim != 0) break;
+                    }
+                }
+            }
+            from = int8_t((from + 9) & ~M);
+        } while (from != start);
+
+    endOfIteration:
+        // End of iteration (also reached by a cut-off): a mate score ends the deepening.
+        // No legal move: the opponent moves at iteration 1 from an evaluation of 0, which
+        // returns I exactly when it can take the king; mate scores half of that.
+        if (best > MateScore || best < -MateScore) iteration = MateMark;
+        if (best == -I) best = -D(24 - side, -I, I, 0, j, z, S, S, 1) / 2;
+        Store(entry, z, best, iteration, alpha, beta, bestFrom, bestTo);
+    }
+
+    // Exit: the think and play calls leave their best move in K and L.
+    if (lastTo & RootMark) {
+        K = bestFrom;
+        L = int8_t(bestTo & ~M);
+    }
+    return best;
+}
