@@ -37,54 +37,6 @@ constexpr int AlwaysBelow = (EdA || EdC) ? 3 : 0;
 // Flags of a stored best move: above alpha on the from-square, below beta on both.
 constexpr int AboveAlphaFlag = 8;
 
-// The table entry of a node (a, c, d) and what the search resumes from.
-struct Resume {
-    Entry *entry;
-    int iteration;
-    int best;
-    int8_t bestFrom;
-    int8_t bestTo;
-};
-
-// Table probe: a, c and d resume from their entry when it holds this position and its
-// bound applies to the window; the root of a never resumes. The from-square stays
-// either way: it is where the square scan starts. a hashes with the colour that moved
-// last, c and d with the side to move. e keeps no table and scans from a8.
-inline Resume ProbeTable(int side, int alpha, int beta, uint32_t j, uint32_t z, int epSquare, bool root)
-{
-    if constexpr (!HasTable) {
-        return Resume{nullptr, 0, -I, 0, 0};
-    } else {
-        const int hashSide = EdA ? 24 - side : side;
-        Entry *entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
-        Resume r{entry, entry->depth, entry->score, entry->from, entry->to};
-        const bool boundApplies = (r.best <= alpha || (r.bestFrom & AboveAlphaFlag)) && (r.best >= beta || (r.bestFrom & S));
-        if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
-            r.iteration = 0;
-            r.bestTo = 0;
-        }
-        r.bestFrom = int8_t(r.bestFrom & ~M);
-        return r;
-    }
-}
-
-// Iterative deepening: run the iterations wanted (a and c at least up to 3); the thinking
-// root goes on while its counter and the iteration limit allow, then names its best move
-// in K and L and runs the play pass once more, which plays it.
-inline bool AnotherIteration(int &iteration, int depth, bool root, int8_t bestFrom, int8_t bestTo)
-{
-    const int previous = iteration;
-    iteration = iteration + 1;
-    if (previous < depth || iteration < AlwaysBelow) return true;
-    if (!root || K != I) return false;
-    if (N >= IterationLimit || iteration >= ThinkingIterations) {
-        K = bestFrom;
-        L = int8_t(bestTo & ~M);
-        iteration = PlayPass;
-    }
-    return true;
-}
-
 // Castling refutation: after a castling (epSquare is the square the king crossed, now
 // the rook's), a move onto the king's start, crossed or new square shows the castling
 // was out of, through or into check.
@@ -95,56 +47,6 @@ inline bool RefutesCastling(int epSquare, int to)
     } else {
         return ((epSquare - S) & b[epSquare]) && to - epSquare < 2 && epSquare - to < 2;
     }
-}
-
-// Pawn terms of a move that is on the board: a pawn that leaves a twin two files away,
-// or (a, c) the moved king's shield, costs; a's pawns gain a quarter of the game phase.
-// Promotion: a adds PromotionAddition, which turns the pawn into a queen (646 for white,
-// 645 for black), or, for a pawn that moved before landing on rank 7, 6, 3 or 2, adds one
-// to its bonus count (64); the others turn it into a queen worth C. Returns the score
-// change and adds the promotion to gain.
-inline int PawnMove(int side, int from, int to, int u, int p, int step, int &gain)
-{
-    int score;
-    if constexpr (EdA || EdC) {
-        const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
-        score = -PawnStructureCost * (LonePawnUnits(from, u) + shield);
-        if constexpr (EdA) score = score + (R >> 2);
-    } else {
-        score = -PawnStructureCost * LonePawnUnits(from, u);
-    }
-    const bool lastRow = ReachesLastRow(to, step);
-    if constexpr (EdA) {
-        const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
-        b[to] = int8_t(b[to] + W);
-        gain = gain + W;
-    } else if (lastRow) {
-        b[to] = int8_t(b[to] | Queen);
-        gain = gain + C;
-    }
-    return score;
-}
-
-// Make the move on the board (the mover gets the moved bit; a castling's rook goes to
-// the crossed square) and return its positional score: centralisation, castling bonus,
-// (a, c) the king move's cost outside the late end-game, the pawn terms.
-inline int MakeMove(int side, int from, int to, int u, int p, int step, int captureSquare, int rookSquare,
-                    int skipSquare, int &gain)
-{
-    int score = CentreGain(p, from, to);
-    b[rookSquare] = 0;
-    b[captureSquare] = 0;
-    b[from] = 0;
-    b[to] = int8_t(u | MovedBit);
-    if (!(rookSquare & M)) {
-        b[skipSquare] = int8_t(side + Rook);
-        score = score + CastlingBonus;
-    }
-    if constexpr (EdA || EdC) {
-        if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
-    }
-    if (p < 3) score = score + PawnMove(side, from, to, u, p, step, gain);
-    return score;
 }
 
 // Take the move back (a castling's rook back to its corner).
@@ -166,48 +68,15 @@ inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, 
 {
     if (to != from + step || (u & MovedBit)) return false;
     if (p < 3) return true;
-    if (p != King || vectorIndex != HorizontalPair) return false;
-    rookSquare = (from + 3) ^ ((step >> 1) & 7);
-    return b[rookSquare] == side + Rook && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
+    if (p == King && vectorIndex == HorizontalPair) {
+        rookSquare = (from + 3) ^ ((step >> 1) & 7);
+        return b[rookSquare] == side + Rook && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
+    }
+    return false;
 }
 
 int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo,
            int depth, int ply);
-
-// The reply to a made move, from the opponent's side, negated.
-// a: quiet piece moves (not the stored best) go one ply less from iteration 6; a side in
-// check (null score I) searches its replies one ply deeper, but not in the late end-game
-// nor beyond CheckExtensionPlies from the root. A capture at quiescence level that cannot
-// beat current alpha is not searched; a reduced search that comes back above alpha is
-// repeated one ply deeper. The child's evaluation is always the static score of the move.
-// c: as a without the reduction, extension and re-search. d, e: the depth the move was
-// made with (recaptures one iteration deeper).
-inline int SearchReply(int side, int alpha, int beta, int currentAlpha, int staticScore, uint32_t newJ,
-                       uint32_t newZ, int skipSquare, int to, int iteration, int childDepth, int p, int victim,
-                       int hashFirst, int nullScore, int ply)
-{
-    if constexpr (EdA) {
-        childDepth = iteration - 1 - (iteration > 5 && p > 2 && victim == 0 && hashFirst == 0 ? 1 : 0);
-        if (R <= KingSafetyPhase && iteration >= 3 && nullScore == I && ply < CheckExtensionPlies)
-            childDepth = iteration;
-        int score = staticScore;
-        do {
-            if (childDepth > 2 || score > currentAlpha)
-                score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
-                                childDepth, ply + 1);
-            childDepth = childDepth + 1;
-        } while (score > alpha && childDepth < iteration);
-        return score;
-    } else if constexpr (EdC) {
-        if (iteration > 3 || staticScore > currentAlpha)
-            return -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
-                           iteration - 1, ply + 1);
-        return staticScore;
-    } else {
-        return -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to, childDepth,
-                       ply + 1);
-    }
-}
 
 // The root plays its named move: the game evaluation becomes the mover's material and
 // pawn bonuses only, the e.p. square the skip square. a pins the root position as a game
@@ -265,27 +134,66 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
            int depth, int ply)
 {
     const bool root = (lastTo & RootMark) != 0;
-
-    // Table probe; the window's lower end is taken one point down.
-    alpha = alpha - 1;
-    Resume r = ProbeTable(side, alpha, beta, j, z, epSquare, root);
-    Entry *const entry = r.entry;
-    int iteration = r.iteration;
-    int best = r.best;
-    int8_t bestFrom = r.bestFrom;
-    int8_t bestTo = r.bestTo;
+    Entry *entry = nullptr;
+    int iteration;
+    int best = -I;  // every path that returns it sets it first
     int nullScore = I;
+    int score = 0, staticScore = 0, gain = 0, step = 0, vectorIndex = 0, rookSquare = S, skipSquare = S;
+    int childDepth = 0, currentAlpha = 0;
+    int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
+    int8_t hashFirst = 0;
+    uint32_t newJ = j, newZ = z;
 
-    while (AnotherIteration(iteration, depth, root, bestFrom, bestTo)) {
+    // Table probe: a, c and d resume from their entry when it holds this position and its
+    // bound applies to the window (taken one point down at its lower end); the root of a
+    // never resumes. The from-square stays either way: it is where the square scan
+    // starts. a hashes with the colour that moved last, c and d with the side to move.
+    // e keeps no table: every node deepens from scratch, scanning from a8.
+    alpha = alpha - 1;
+    if constexpr (!HasTable) {
+        iteration = 0;
+    } else {
+        const int hashSide = EdA ? 24 - side : side;
+        entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
+        iteration = entry->depth;
+        best = entry->score;
+        bestFrom = entry->from;
+        bestTo = entry->to;
+        const bool boundApplies =
+            (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
+        if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
+            iteration = 0;
+            bestTo = 0;
+        }
+        bestFrom = int8_t(bestFrom & ~M);
+    }
+
+    for (;;) {
+        // Iterative deepening: the iterations wanted (a and c at least up to 3); the
+        // thinking root goes on while its counter and the iteration limit allow, then names
+        // its best move in K and L and runs the play pass once more, which plays it.
+        const int previous = iteration;
+        iteration = iteration + 1;
+        bool run = previous < depth || ((EdA || EdC) && iteration < AlwaysBelow);
+        if (!run && root && K == I) {
+            if (N >= IterationLimit || iteration >= ThinkingIterations) {
+                K = bestFrom;
+                L = int8_t(bestTo & ~M);
+                iteration = PlayPass;
+            }
+            run = true;
+        }
+        if (!run) break;
+
         // The scan starts at the best move's from-square; its move is tried first ("hash
         // first") when bit 7 of its to-square allows.
-        const int8_t start = bestFrom;
-        int8_t hashFirst = int8_t(bestTo & S);
+        start = bestFrom;
+        hashFirst = int8_t(bestTo & S);
 
         // Null move (a, c): the side to move passes; a score at or above beta for passing
         // stands as this node's score (not once R passes NullMovePhase). A null score of I
         // means the side to move is in check. Otherwise the node stands pat at iteration 1
-        // (a and c at iteration 2, their ordering pass scores the moves only).
+        // (a and c at iteration 2: their first iteration only orders the moves).
         if constexpr (EdA || EdC) {
             nullScore = iteration > 2 ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1)
                                       : I;
@@ -296,15 +204,15 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
         N = N + 1;  // the thinking counter counts iterations
 
         // Square scan, from start round the board back to start.
-        int8_t from = start;
+        from = start;
         do {
-            const int8_t u = b[from];
+            u = b[from];
             if (u & side) {
-                const int8_t p = int8_t(u & 7);
+                p = int8_t(u & 7);
                 // The piece's directions, read negated from o; a positive entry of a piece
                 // (not a pawn) stands for both directions, negative first.
-                int vectorIndex = o[p + 16];
-                int step = p;
+                vectorIndex = o[p + 16];
+                step = p;
                 for (;;) {
                     if (p > 2 && step < 0) {
                         step = -step;
@@ -313,9 +221,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         step = -o[vectorIndex];
                     }
                     if (step == 0) break;
-                    int8_t to = from;
-                    int rookSquare = S;
-                    int skipSquare = S;
+                    to = from;
+                    rookSquare = S;
+                    skipSquare = S;
 
                     // Targets along the direction; with hash first, the stored move's to-square.
                     for (;;) {
@@ -326,54 +234,125 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         // The victim; an e.p. capture takes the pawn beside. An own piece
                         // ends the direction; a pawn steps straight only onto an empty
                         // square and diagonally only to capture.
-                        const int8_t captureSquare = (p < 3 && to == epSquare) ? int8_t(to ^ 16) : to;
-                        int8_t victim = b[captureSquare];
-                        const bool straight = ((to - from) & 7) == 0;
-                        if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
+                        captureSquare = to;
+                        if (p < 3 && to == epSquare) captureSquare = int8_t(to ^ 16);
+                        victim = b[captureSquare];
+                        {
+                            const bool straight = ((to - from) & 7) == 0;
+                            if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
+                        }
 
                         // Gain of the capture (a: plus the victim's bonus bits); a king's is
                         // negative: the king can be captured, this position scores I.
-                        int gain = GainPerValue * w[victim & 7];
+                        gain = GainPerValue * w[victim & 7];
                         if constexpr (EdA) gain = gain + (int(victim) & BonusBits);
                         if (gain < 0) best = I;
 
-                        // Cut-off (a and c not at their ordering pass).
+                        // Cut-off (a and c not in their ordering pass).
                         if (best >= beta && (iteration > 1 || EdD || EdE)) goto endOfIteration;
 
                         // Which moves are made: a and c make captures from iteration 2 and
                         // every move from 3 (the ordering pass scores captures by victim,
                         // then mover); d and e make every move from iteration 2 and at
                         // iteration 1 only recaptures, searched one iteration deeper.
-                        int score = 0;
-                        int childDepth = 0;
                         bool made;
                         if constexpr (EdA || EdC) {
                             score = iteration != 1 ? eval : gain - p;
                             made = iteration - (victim == 0 ? 1 : 0) > 1;
+                            childDepth = 0;
                         } else {
                             childDepth = iteration - (to == lastTo ? 0 : 1);
                             made = childDepth != 0;
                         }
                         if (made) {
-                            score = MakeMove(side, from, to, u, p, step, captureSquare, rookSquare, skipSquare, gain);
+                            // Make the move: centralisation of pawns, knights, kings and
+                            // bishops; the mover gets the moved bit; a castling's rook goes
+                            // to the crossed square.
+                            score = p < 6 ? Centre(from) - Centre(to) : 0;
+                            b[rookSquare] = 0;
+                            b[captureSquare] = 0;
+                            b[from] = 0;
+                            b[to] = int8_t(u | MovedBit);
+                            if (!(rookSquare & M)) {
+                                b[skipSquare] = int8_t(side + Rook);
+                                score = score + CastlingBonus;
+                            }
+                            // a, c: a king move costs outside the late end-game.
+                            if constexpr (EdA || EdC) {
+                                if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
+                            }
+                            // Pawns: a pawn that leaves a twin two files away, or (a, c) the
+                            // moved king's shield, costs; a's pawns gain a quarter of the
+                            // game phase. Promotion: a adds PromotionAddition, which turns
+                            // the pawn into a queen (646 for white, 645 for black), or, for
+                            // a pawn that moved before landing on rank 7, 6, 3 or 2, adds one
+                            // to its bonus count (64); the others make it a queen worth C.
+                            if (p < 3) {
+                                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+                                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+                                if constexpr (EdA || EdC) {
+                                    const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
+                                    score = score - PawnStructureCost * (left + right - 1 + shield);
+                                    if constexpr (EdA) score = score + (R >> 2);
+                                } else {
+                                    score = score - PawnStructureCost * (left + right - 1);
+                                }
+                                const bool lastRow = ((to + step + 1) & S) != 0;
+                                if constexpr (EdA) {
+                                    const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
+                                    b[to] = int8_t(b[to] + W);
+                                    gain = gain + W;
+                                } else if (lastRow) {
+                                    b[to] = int8_t(b[to] | Queen);
+                                    gain = gain + C;
+                                }
+                            }
                             // The evaluation after the move, from the mover's side, and the
                             // child's key halves.
-                            const int staticScore = score + eval + gain;
-                            const int currentAlpha = best > alpha ? best : alpha;
-                            uint32_t newJ = j;
-                            uint32_t newZ = z;
+                            staticScore = score + eval + gain;
+                            currentAlpha = best > alpha ? best : alpha;
                             if constexpr (HasTable) {
-                                newJ = j + MoveKeyChange(from, u, to, captureSquare, victim, false);
-                                newZ = z + MoveKeyChange(from, u, to, captureSquare, victim, true) +
-                                       uint32_t(rookSquare - S);
+                                newJ = j + KeyTerm(to, b[to], false) - KeyTerm(from, u, false) -
+                                       KeyTerm(captureSquare, victim, false);
+                                newZ = z + KeyTerm(to, b[to], true) - KeyTerm(from, u, true) -
+                                       KeyTerm(captureSquare, victim, true) + uint32_t(rookSquare - S);
                             }
-                            score = SearchReply(side, alpha, beta, currentAlpha, staticScore, newJ, newZ, skipSquare,
-                                                to, iteration, childDepth, p, victim, hashFirst, nullScore, ply);
+                            // The reply, from the opponent's side, negated.
+                            if constexpr (EdA) {
+                                // Quiet piece moves (not the stored best) one ply less from
+                                // iteration 6; a side in check (null score I) searches its
+                                // replies one ply deeper, but not in the late end-game nor
+                                // beyond CheckExtensionPlies from the root. A capture at
+                                // quiescence level that cannot beat current alpha is not
+                                // searched; a reduced search that comes back above alpha is
+                                // repeated one ply deeper. The child's evaluation is always
+                                // the static score of the move.
+                                childDepth = iteration - 1 -
+                                             (iteration > 5 && p > 2 && victim == 0 && hashFirst == 0 ? 1 : 0);
+                                if (R <= KingSafetyPhase && iteration >= 3 && nullScore == I && ply < CheckExtensionPlies)
+                                    childDepth = iteration;
+                                score = staticScore;
+                                do {
+                                    if (childDepth > 2 || score > currentAlpha)
+                                        score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ,
+                                                        skipSquare, to, childDepth, ply + 1);
+                                    childDepth = childDepth + 1;
+                                } while (score > alpha && childDepth < iteration);
+                            } else if constexpr (EdC) {
+                                // As a without the reduction, extension and re-search.
+                                score = staticScore;
+                                if (iteration > 3 || score > currentAlpha)
+                                    score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ,
+                                                    skipSquare, to, iteration - 1, ply + 1);
+                            } else {
+                                // d, e: the depth the move was made with.
+                                score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ,
+                                                skipSquare, to, childDepth, ply + 1);
+                            }
 
                             // Root play: the named move, if legal, stays on the board. Every
                             // other move of such a root takes the node's best as its score, so
-                            // the named move is searched with the full window. (K is set
-                            // when the thinking root has chosen its move.)
+                            // the named move is searched with the full window.
                             if (root && K != I) {
                                 if (score != -I && from == K && to == L) {
                                     PlayMove(side, eval, gain, skipSquare, to, p, entry, newJ, newZ);

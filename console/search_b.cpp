@@ -56,31 +56,6 @@ inline bool RefutesCastling(int epSquare, int to)
     return !(epSquare & M) && b[epSquare] && to - epSquare < 2 && epSquare - to < 2;
 }
 
-// Make the move on the board (the mover loses its unmoved bit; a castling's rook goes to
-// the crossed square) and return its positional score: centralisation, castling bonus,
-// pawn structure; a pawn reaching the last row becomes a queen worth C, added to gain.
-inline int MakeMove(int side, int from, int to, int u, int p, int step, int captureSquare, int rookSquare,
-                    int skipSquare, int &gain)
-{
-    int score = CentreGain(p, from, to);
-    b[rookSquare] = 0;
-    b[captureSquare] = 0;
-    b[from] = 0;
-    b[to] = int8_t(u & 31);
-    if (!(rookSquare & M)) {
-        b[skipSquare] = int8_t(side + Rook);
-        score = score + CastlingBonus;
-    }
-    if (p < 3) {
-        score = score - PawnStructureCost * LonePawnUnits(from, u);
-        if (ReachesLastRow(to, step)) {
-            b[to] = int8_t(b[to] | Queen);
-            gain = gain + C;
-        }
-    }
-    return score;
-}
-
 // Take the move back; a castling's rook goes back to its corner unmoved.
 inline void UnmakeMove(int side, int from, int to, int u, int captureSquare, int victim, int rookSquare,
                        int skipSquare)
@@ -199,15 +174,37 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
                         // a move left with no iteration is not made.
                         const int childDepth = iteration - (to == lastTo ? 0 : 1);
                         if (childDepth != 0) {
-                            int score = MakeMove(side, from, to, u, p, step, captureSquare, rookSquare, skipSquare, gain);
+                            // Make the move: centralisation of pawns, knights, kings and
+                            // bishops; the mover loses its unmoved bit; a castling's rook goes
+                            // to the crossed square; a pawn that leaves a twin two files away
+                            // costs; a pawn on the last row becomes a queen worth C.
+                            int score = p < 6 ? Centre(from) - Centre(to) : 0;
+                            b[rookSquare] = 0;
+                            b[captureSquare] = 0;
+                            b[from] = 0;
+                            b[to] = int8_t(u & 31);
+                            if (!(rookSquare & M)) {
+                                b[skipSquare] = int8_t(side + Rook);
+                                score = score + CastlingBonus;
+                            }
+                            if (p < 3) {
+                                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+                                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+                                score = score - PawnStructureCost * (left + right - 1);
+                                if (((to + step + 1) & S) != 0) {
+                                    b[to] = int8_t(b[to] | Queen);
+                                    gain = gain + C;
+                                }
+                            }
                             // The evaluation after the move, the child's key halves, and the
                             // reply; a window end above the evaluation and a score above it
                             // lose one point.
                             const int staticScore = score + eval + gain;
                             const int currentAlpha = best > alpha ? best : alpha;
-                            const uint32_t newJ = j + MoveKeyChange(from, u, to, captureSquare, victim, false);
-                            const uint32_t newZ =
-                                z + MoveKeyChange(from, u, to, captureSquare, victim, true) + uint32_t(rookSquare - S);
+                            const uint32_t newJ = j + KeyTerm(to, b[to], false) - KeyTerm(from, u, false) -
+                                                  KeyTerm(captureSquare, victim, false);
+                            const uint32_t newZ = z + KeyTerm(to, b[to], true) - KeyTerm(from, u, true) -
+                                                  KeyTerm(captureSquare, victim, true) + uint32_t(rookSquare - S);
                             score = -D(24 - side, -(beta + (beta > eval ? 1 : 0)), -currentAlpha, -staticScore, newJ,
                                        newZ, skipSquare, to, childDepth);
                             score = score - (score > eval ? 1 : 0);
