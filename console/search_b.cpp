@@ -40,14 +40,6 @@ inline Entry *FindEntry(int side, uint32_t j, uint32_t z, int epSquare)
     return &A[0];
 }
 
-// The thinking call deepens while its node count allows.
-inline bool AnotherIteration(int &iteration, int depth, int lastTo)
-{
-    const int previous = iteration;
-    iteration = iteration + 1;
-    return previous < depth || (lastTo == RootMark && N < NodeLimit && iteration < ThinkingIterations);
-}
-
 // A move onto the king's start, crossed or new square after a castling (epSquare is the
 // square the king crossed, now the rook's) shows the castling was out of, through or into
 // check.
@@ -67,18 +59,6 @@ inline void UnmakeMove(int side, int from, int to, int u, int captureSquare, int
     b[captureSquare] = int8_t(victim);
 }
 
-// A second step along the direction (the skip square is the square passed over): a pawn
-// stepping off its start rank takes its double step; an unmoved king on its horizontal
-// pair castles towards an unmoved piece in the corner with two empty squares beside it,
-// whose square rookSquare then holds.
-inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, int vectorIndex, int &rookSquare)
-{
-    if (p < 3) return 6 * side + (to & V) == S;
-    if ((u & ColourlessMask) != UnmovedKing || vectorIndex != HorizontalPair || rookSquare != S) return false;
-    rookSquare = (from | 7) - ((step >> 1) & 7);
-    return (b[rookSquare] & MovedBit) && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
-}
-
 // Store unless the entry holds an exact result of a deeper search; the scratch entry is
 // freed again whatever was written to it.
 inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, int beta, int8_t bestFrom,
@@ -94,21 +74,29 @@ inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, 
     A[0].lock = 0;
 }
 
-}  // namespace
-
 // One node. side is the colour to move here; j and z are this node's key halves;
 // lastTo is the to-square of the move that led here, RootMark for the think call,
-// PlayRootMark for the play call.
-int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo, int depth)
+// PlayRootMark for the play call; ply counts the plies from the root (the search does
+// not read it, but with it the compiler keeps the move loop in registers as before:
+// without it a search runs about 4 % more instructions).
+int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo, int depth, int ply)
 {
+    Entry *entry = nullptr;
+    int iteration;
+    int best = -I;  // every path that returns it sets it first
+    int score = 0, staticScore = 0, gain = 0, step = 0, vectorIndex = 0, rookSquare = S, skipSquare = S;
+    int childDepth = 0, currentAlpha = 0;
+    int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
+    uint32_t newJ = j, newZ = z;
+
     // Table probe: resume from the entry. A result as deep as wanted answers when its
     // bound applies; otherwise the last iteration is done again.
-    Entry *const entry = FindEntry(side, j, z, epSquare);
-    int iteration = 0;
-    int best = -I;
-    int8_t bestFrom = 0;
-    int8_t bestTo = 0;
-    if (entry->lock != 0) {
+    entry = FindEntry(side, j, z, epSquare);
+    if (entry->lock == 0) {
+        iteration = 0;
+        bestFrom = 0;
+        bestTo = 0;
+    } else {
         iteration = entry->depth;
         best = entry->score;
         bestFrom = entry->from;
@@ -121,23 +109,30 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
     }
     N = N + 1;  // the node counter counts the nodes not answered by the table
 
-    while (AnotherIteration(iteration, depth, lastTo)) {
+    for (;;) {
+        // Iterative deepening: the iterations wanted; the think call goes on while its
+        // node count allows.
+        const int previous = iteration;
+        iteration = iteration + 1;
+        const bool run = previous < depth || (lastTo == RootMark && N < NodeLimit && iteration < ThinkingIterations);
+        if (!run) break;
+
         // The scan starts at the best move's from-square; the move is marked to be tried
         // first when bit 7 of its to-square allows. The node stands pat at iteration 1.
-        const int8_t start = bestFrom;
+        start = bestFrom;
         bestTo = int8_t(bestTo | ((bestTo >> 4) & TryFirst));
         best = iteration > 1 ? -I : eval;
 
         // Square scan, from start round the board back to start.
-        int8_t from = start;
+        from = start;
         do {
-            const int8_t u = b[from];
+            u = b[from];
             if (u & side) {
-                const int8_t p = int8_t(u & 7);
+                p = int8_t(u & 7);
                 // The piece's directions, read negated from o; a positive entry of a piece
                 // (not a pawn) stands for both directions, negative first.
-                int vectorIndex = o[p + 16];
-                int step = p;
+                vectorIndex = o[p + 16];
+                step = p;
                 for (;;) {
                     if (p > 2 && step < 0) {
                         step = -step;
@@ -146,9 +141,9 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
                         step = -o[vectorIndex];
                     }
                     if (step == 0) break;
-                    int8_t to = from;
-                    int rookSquare = S;
-                    int skipSquare = S;
+                    to = from;
+                    rookSquare = S;
+                    skipSquare = S;
 
                     // Targets along the direction; the marked move comes first.
                     for (;;) {
@@ -159,26 +154,30 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
                         // The victim; an e.p. capture takes the pawn beside. An own piece
                         // ends the direction; a pawn steps straight (told by its direction)
                         // only onto an empty square and diagonally only to capture.
-                        const int8_t captureSquare = (p < 3 && to == epSquare) ? int8_t(to ^ 16) : to;
-                        int8_t victim = b[captureSquare];
-                        const bool straight = (step & 7) == 0;
-                        if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
+                        captureSquare = to;
+                        if (p < 3 && to == epSquare) captureSquare = int8_t(to ^ 16);
+                        victim = b[captureSquare];
+                        {
+                            const bool straight = (step & 7) == 0;
+                            if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
+                        }
 
                         // Gain of the capture; a king's is negative. A king that can be
                         // captured, or a refuted castling: this position scores I.
-                        int gain = GainPerValue * w[victim & 7];
+                        gain = GainPerValue * w[victim & 7];
                         if (gain < 0 || RefutesCastling(epSquare, to)) best = I;
                         if (best >= beta) goto endOfIteration;  // cut-off
 
                         // Every move one iteration less than this node, a recapture the same;
                         // a move left with no iteration is not made.
-                        const int childDepth = iteration - (to == lastTo ? 0 : 1);
-                        if (childDepth != 0) {
+                        childDepth = iteration - (to == lastTo ? 0 : 1);
+                        const bool made = childDepth != 0;
+                        if (made) {
                             // Make the move: centralisation of pawns, knights, kings and
                             // bishops; the mover loses its unmoved bit; a castling's rook goes
                             // to the crossed square; a pawn that leaves a twin two files away
                             // costs; a pawn on the last row becomes a queen worth C.
-                            int score = p < 6 ? Centre(from) - Centre(to) : 0;
+                            score = p < 6 ? Centre(from) - Centre(to) : 0;
                             b[rookSquare] = 0;
                             b[captureSquare] = 0;
                             b[from] = 0;
@@ -191,7 +190,8 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
                                 const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
                                 const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
                                 score = score - PawnStructureCost * (left + right - 1);
-                                if (((to + step + 1) & S) != 0) {
+                                const bool lastRow = ((to + step + 1) & S) != 0;
+                                if (lastRow) {
                                     b[to] = int8_t(b[to] | Queen);
                                     gain = gain + C;
                                 }
@@ -199,14 +199,14 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
                             // The evaluation after the move, the child's key halves, and the
                             // reply; a window end above the evaluation and a score above it
                             // lose one point.
-                            const int staticScore = score + eval + gain;
-                            const int currentAlpha = best > alpha ? best : alpha;
-                            const uint32_t newJ = j + KeyTerm(to, b[to], false) - KeyTerm(from, u, false) -
-                                                  KeyTerm(captureSquare, victim, false);
-                            const uint32_t newZ = z + KeyTerm(to, b[to], true) - KeyTerm(from, u, true) -
-                                                  KeyTerm(captureSquare, victim, true) + uint32_t(rookSquare - S);
-                            score = -D(24 - side, -(beta + (beta > eval ? 1 : 0)), -currentAlpha, -staticScore, newJ,
-                                       newZ, skipSquare, to, childDepth);
+                            staticScore = score + eval + gain;
+                            currentAlpha = best > alpha ? best : alpha;
+                            newJ = j + KeyTerm(to, b[to], false) - KeyTerm(from, u, false) -
+                                   KeyTerm(captureSquare, victim, false);
+                            newZ = z + KeyTerm(to, b[to], true) - KeyTerm(from, u, true) -
+                                   KeyTerm(captureSquare, victim, true) + uint32_t(rookSquare - S);
+                            score = -Search(24 - side, -(beta + (beta > eval ? 1 : 0)), -currentAlpha, -staticScore,
+                                            newJ, newZ, skipSquare, to, childDepth, ply + 1);
                             score = score - (score > eval ? 1 : 0);
 
                             // The play call: the move K-L, if legal, stays on the board. Every
@@ -220,9 +220,12 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
                                 score = best;
                             }
                             UnmakeMove(side, from, to, u, captureSquare, victim, rookSquare, skipSquare);
+                        }
 
-                            // The marked move's score stands as the one to beat; then the
-                            // direction starts afresh (the move comes again in its turn).
+                        // Best move among the moves made. The marked move's score stands as
+                        // the one to beat; then the direction starts afresh (the move comes
+                        // again in its turn).
+                        if (made) {
                             if (bestTo & TryFirst) {
                                 best = score;
                                 bestTo = int8_t(bestTo & ~TryFirst);
@@ -239,10 +242,19 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
                         }
 
                         // Continuation: a slider goes on until it captures or is blocked;
-                        // pawns, knights and kings stop after one step unless they take
-                        // their second step.
+                        // pawns, knights and kings stop after one step, except for a second
+                        // step (the skip square is the square passed over): a pawn stepping
+                        // off its start rank takes its double step; an unmoved king on its
+                        // horizontal pair castles towards an unmoved piece in the corner
+                        // with two empty squares beside it.
                         victim = int8_t(victim + (p < 5 ? 1 : 0));
-                        if (TakesSecondStep(side, from, to, step, u, p, vectorIndex, rookSquare)) {
+                        bool second = p < 3 && 6 * side + (to & V) == S;
+                        if (!second && (u & ColourlessMask) == UnmovedKing && vectorIndex == HorizontalPair &&
+                            rookSquare == S) {
+                            rookSquare = (from | 7) - ((step >> 1) & 7);
+                            second = (b[rookSquare] & MovedBit) && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
+                        }
+                        if (second) {
                             skipSquare = to;
                             victim = int8_t(victim - 1);
                         }
@@ -258,7 +270,7 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
         // No legal move: the opponent moves at iteration 1 from an evaluation of 0, which
         // returns I exactly when it can take the king; mate scores half of that.
         if (best > MateScore || best < -MateScore) iteration = MateMark;
-        if (best == -I) best = -D(24 - side, -I, I, 0, j, z, S, S, 1) / 2;
+        if (best == -I) best = -Search(24 - side, -I, I, 0, j, z, S, S, 1, ply + 1) / 2;
         Store(entry, z, best, iteration, alpha, beta, bestFrom, bestTo);
     }
 
@@ -268,4 +280,11 @@ int D(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSqu
         L = int8_t(bestTo & ~M);
     }
     return best;
+}
+
+}  // namespace
+
+int D(int side, int alpha, int beta, int eval, uint32_t J, uint32_t Z, int epSquare, int lastTo, int depth)
+{
+    return Search(side, alpha, beta, eval, J, Z, epSquare, lastTo, depth, 0);
 }
