@@ -329,7 +329,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                                 // the static score of the move.
                                 childDepth = iteration - 1 -
                                              (iteration > 5 && p > 2 && victim == 0 && hashFirst == 0 ? 1 : 0);
-                                if (R <= KingSafetyPhase && iteration >= 3 && nullScore == I && ply < CheckExtensionPlies)
+                                if (R <= KingSafetyPhase && iteration >= 3 && nullScore == I &&
+                                    ply < CheckExtensionPlies)
                                     childDepth = iteration;
                                 score = staticScore;
                                 do {

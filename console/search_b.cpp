@@ -79,7 +79,8 @@ inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, 
 // PlayRootMark for the play call; ply counts the plies from the root (the search does
 // not read it, but with it the compiler keeps the move loop in registers as before:
 // without it a search runs about 4 % more instructions).
-int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo, int depth, int ply)
+int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo, int depth,
+           int ply)
 {
     Entry *entry = nullptr;
     int iteration;
