@@ -38,7 +38,8 @@ extern SquareInt K;
 extern int8_t L;
 extern SquareInt O;
 
-// side: in ttychess-a the colour that made the last move (the search flips it on entry);
+// side: in ttychess-a the colour that made the last move (its driver hands the search
+// side ^ 24, the side to move);
 // in the other editions the driver's colour of the side to move.
 extern int side;
 extern int Q;  // evaluation of the game position for the side to move

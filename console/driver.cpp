@@ -9,6 +9,7 @@ LineCell Line[LineSlots];
 int LineUsed;
 int SearchNr = 1;
 std::FILE* In = stdin;
+int UnderPromotion;
 
 namespace {
 // Letters by the low four bits of a piece byte (white bit and type); ttychess-e's types
@@ -18,6 +19,12 @@ constexpr const char *Letters = EdE ? ".?+knbrq?*?KNBRQ" : ".?+nkbrq?*?NKBRQ";
 constexpr const char *Format = EdA ? "%c" : " %c";
 // Characters up to this value end a line (line feed, tab, other control characters).
 constexpr int LastTerminator = 10;
+// A typed square's code is its file letter minus 16 times its rank digit plus this:
+// a8 is 0, h1 is 119.
+constexpr int TypedSquareBase = 16 * '8' - 'a';
+// ttychess-e: a line of this many slots (four characters of the move, a fifth, the line
+// end) chooses its promotion piece by the fifth character.
+constexpr int PromotionLineUsed = 6;
 
 // Whether two characters of a line are a file letter and a rank digit.
 bool NamesSquare(int file, int rank)
@@ -83,17 +90,20 @@ void CarryOutLine()
     // malformed line would play a move; it is no move instead.
     if (!NamesSquare(Line[0], Line[1]) || !NamesSquare(Line[2], Line[3])) return;
     // From- and to-square: file - 16 * rank + 799 gives the square code for a1 to h8.
-    K = SquareInt(Line[0] - 16 * Line[1] + C);
-    L = int8_t(Line[2] - 16 * Line[3] + C);
+    K = SquareInt(Line[0] - 16 * Line[1] + TypedSquareBase);
+    L = int8_t(Line[2] - 16 * Line[3] + TypedSquareBase);
+    // ttychess-e: a fifth character picks the promotion piece by its low two bits.
+    if constexpr (EdE) UnderPromotion = LineUsed >= PromotionLineUsed ? Line[4] & 3 : 0;
     Request(false);
 }
 
 void Request(bool engine)
 {
 #if TTY_EDITION == 'a'
-    // One root call plays the named move or, with K = I, chooses and plays one.
+    // One root call plays the named move or, with K = I, chooses and plays one. side is
+    // the colour that moved last; J and Z are the game position's keys.
     if (engine) K = I;
-    D(-I, I, Q, O, 1, 3);
+    D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
 #elif TTY_EDITION == 'b'
     // The think call chooses K/L within its node limit; the play call plays K->L.
     // The table is emptied before each, so no entry of an earlier search is used.
@@ -112,8 +122,12 @@ void Request(bool engine)
     SearchNr = SearchNr + 1;
     if (result == I) side ^= 24;
 #else
-    if (engine) K = I;
-    if (D(side, -I, I, Q, O, RootMark, 2) == I) side ^= 24;
+    // e keeps no table: the key halves are not read. Its own promotions are to a queen.
+    if (engine) {
+        K = I;
+        UnderPromotion = 0;
+    }
+    if (D(side, -I, I, Q, 0, 0, O, RootMark, 2) == I) side ^= 24;
 #endif
     // b to e: D returns I (its beta at the root) when it has played a move, and the
     // driver hands the move to the other side.

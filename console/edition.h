@@ -25,7 +25,7 @@ inline constexpr int S = 128;
 inline constexpr int I = EdB ? 80000 : 8000;
 // Hash index mask.
 inline constexpr int U = (1 << 24) - 1;
-// Promotion bonus and move input offset (a writes 799 and its promotion gain in place).
+// Promotion bonus (ttychess-a adds its own promotion gain to the pawn's byte instead).
 inline constexpr int C = 799;
 // Rows mask of ttychess-b's double-step rule.
 inline constexpr int V = 112;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "clock.h"
 #if !defined(XBORTHO_EDITION_C)
 #include "crt_rand.h"
 #endif

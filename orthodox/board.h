@@ -6,7 +6,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "clock.h"
 #include "edition.h"
 
 // Off-board mask: a square code with either bit set lies off the board.
@@ -61,7 +60,6 @@ extern Square K;
 extern signed char L;
 
 extern int Q, O, N, Fifty, PromPiece, UnderProm, Post, MaxDepth, Side;
-extern Tick Ticks;
 extern std::conditional_t<EditionC, long long, int> tlim;
 
 // Key and lock terms of piece byte p on square s: overlapping little-endian words of T.

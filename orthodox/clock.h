@@ -13,6 +13,9 @@ long long GetTickCount();
 using Tick = unsigned;
 #endif
 
+// The clock's reading when the engine started to think.
+extern Tick Ticks;
+
 // Milliseconds since `start`, modulo the width of the clock.
 inline Tick Elapsed(Tick start)
 {

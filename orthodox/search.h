@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "clock.h"
+
 // side: colour bit of the side to move; alpha, beta: the window; eval: the evaluation for
 // the side to move; J, Z: index and lock keys; epSquare: e.p. square or S; lastTo: the
 // to-square of the move that led here, or the driver's mode; depth: iterations wanted.

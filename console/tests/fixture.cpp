@@ -20,6 +20,7 @@ void NewGame()
     ResetTable();
     SearchNr = 1;
     LineUsed = 0;
+    UnderPromotion = 0;
     N = 128;
 }
 
@@ -102,15 +103,10 @@ void TypeAll(const std::string &moves)
 
 int Search(int depth, bool root, int lastTo)
 {
+    // The key halves the driver would pass: a's game keys, c's and d's search number as
+    // the lock half, 1 and 1 in b (e ignores them).
     const int last = root ? RootMark : lastTo;
-#if TTY_EDITION == 'a'
-    (void)last;
-    return D(-I, I, Q, O, root ? 1 : 0, depth);
-#elif TTY_EDITION == 'e'
-    return D(side, -I, I, Q, O, last, depth);
-#elif TTY_EDITION == 'b'
-    return D(side, -I, I, Q, 1, 1, O, last, depth);
-#else
-    return D(side, -I, I, Q, 1, uint32_t(SearchNr), O, last, depth);
-#endif
+    const uint32_t j = EdA ? J : 1;
+    const uint32_t z = EdA ? Z : (EdC || EdD) ? uint32_t(SearchNr) : 1;
+    return D(SideToMove(), -I, I, Q, j, z, O, last, depth);
 }
