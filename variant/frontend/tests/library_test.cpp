@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -73,112 +72,8 @@ const Variant Library[] = {
     {"dragonhorse", FairyOwn, "dragonhorse", "qrnh", "RNHQKHNR", "RNHQKHNR", 20},
 };
 
-// The variants of this test's own for fairy-stockfish, with its built-in piece types.
-const char *const FairyDefinitions = R"FSF(
-[vjanus:janus]
-pieceToCharTable = -
-castling = false
-
-[vembassy:embassy]
-pieceToCharTable = -
-castling = false
-
-[vchigorin:chigorin]
-pieceToCharTable = -
-
-[chaturanga:shatranj]
-pieceToCharTable = -
-startFen = rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1
-
-[carrera:capablanca]
-pieceToCharTable = -
-startFen = rcnbqkbnar/pppppppppp/10/10/10/10/PPPPPPPPPP/RCNBQKBNAR w KQkq - 0 1
-
-[bird:capablanca]
-pieceToCharTable = -
-startFen = rnbcqkabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKABNR w KQkq - 0 1
-
-[schoolbook:capablanca]
-pieceToCharTable = -
-startFen = rqnbakbncr/pppppppppp/10/10/10/10/PPPPPPPPPP/RQNBAKBNCR w KQkq - 0 1
-
-[cannons:capablanca]
-pieceToCharTable = -
-archbishop = -
-chancellor = -
-cannon = c
-promotionPieceTypes = qrbnc
-startFen = rnbcqkcbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKCBNR w KQkq - 0 1
-
-[horses:chess]
-pieceToCharTable = -
-knight = -
-horse = h
-promotionPieceTypes = qrbh
-startFen = rhbqkbhr/pppppppp/8/8/8/8/PPPPPPPP/RHBQKBHR w KQkq - 0 1
-
-[elephant:capablanca]
-pieceToCharTable = -
-archbishop = -
-chancellor = -
-fersAlfil = e
-promotionPieceTypes = qrbne
-startFen = rnebqkbenr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNEBQKBENR w KQkq - 0 1
-
-[princess:chess]
-pieceToCharTable = -
-queen = -
-archbishop = a
-promotionPieceTypes = arbn
-startFen = rnbakbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBAKBNR w KQkq - 0 1
-
-[dragons:capablanca]
-pieceToCharTable = -
-archbishop = -
-chancellor = -
-bers = d
-dragonHorse = h
-promotionPieceTypes = qrbndh
-startFen = rnbdqkhbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBDQKHBNR w KQkq - 0 1
-
-[twelve:capablanca]
-pieceToCharTable = -
-maxFile = l
-amazon = g
-castling = false
-promotionPieceTypes = qrbnacg
-startFen = rnbacqkgabnr/pppppppppppp/12/12/12/12/PPPPPPPPPPPP/RNBACQKGABNR w - - 0 1
-
-[centaurs:chess]
-pieceToCharTable = -
-knight = -
-centaur = c
-promotionPieceTypes = qrbc
-startFen = rcbqkbcr/pppppppp/8/8/8/8/PPPPPPPP/RCBQKBCR w KQkq - 0 1
-
-[cannon:chess]
-pieceToCharTable = -
-knight = -
-cannon = c
-promotionPieceTypes = qrbc
-startFen = rcbqkbcr/pppppppp/8/8/8/8/PPPPPPPP/RCBQKBCR w KQkq - 0 1
-
-[dragonhorse:chess]
-pieceToCharTable = -
-bishop = -
-dragonHorse = h
-promotionPieceTypes = qrnh
-startFen = rnhqkhnr/pppppppp/8/8/8/8/PPPPPPPP/RNHQKHNR w KQkq - 0 1
-)FSF";
-
-std::string FairyFile() {
-  static std::string path;
-  if (path.empty()) {
-    path = (std::filesystem::temp_directory_path() / ("vrnx-library-" + std::to_string(getpid()) + ".ini")).string();
-    std::ofstream(path) << FairyDefinitions;
-  }
-  return path;
-}
+// The variants of the tests' own for fairy-stockfish, with its built-in piece types.
+std::string FairyFile() { return FAIRY_VARIANTS; }
 
 // Sjaak II over xboard through pipes: perft of a named variant after a list of moves. It
 // holds its perft lines back while its input stays open, so every count is one short run
