@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -107,11 +106,14 @@ uint64_t SjaakPerft(const std::string &variant, const std::vector<std::string> &
   for (ssize_t k; (k = read(fromChild[0], chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<size_t>(k));
   close(fromChild[0]);
   waitpid(pid, nullptr, 0);
-  const std::regex row("^\\s*(\\d+)\\s+(\\d+)\\s.*");
+  // The count is the second number of the line that begins with the depth ("3  15586 ...").
   std::istringstream lines(out);
-  std::smatch m;
-  for (std::string line; std::getline(lines, line);)
-    if (std::regex_match(line, m, row) && std::stoi(m[1]) == depth) return std::stoull(m[2]);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream row(line);
+    int d;
+    uint64_t count;
+    if (row >> d >> count && d == depth) return count;
+  }
   return 0;
 }
 
