@@ -9,12 +9,18 @@ holds the variant's letters, the start position, no legality test of its own, an
 string that names the variant for the second engine (xboard 4.9 sends that one an empty
 variant name, which vornix refuses, keeping the variant it has):
 
-    python3 library_xboard.py [--jobs N] [--out DIR] [VARIANT ...]
+    python3 library_xboard.py [--jobs N] [--out DIR] [--screenshot VARIANT] [VARIANT ...]
+
+With --screenshot it also saves a picture of xboard's window showing vornix in that variant
+(a game on the clock, photographed a few seconds in) as OUT/VARIANT.png (ImageMagick's import).
 """
 import argparse
 import os
+import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 from vornix_session import SHIPPED_INI, VORNIX, vornix_or_skip
@@ -76,11 +82,41 @@ def xboard_line(name, width, white, black, fen_file):
             "-secondInitString", "new\\nvariant %s\\n" % name]
 
 
+WINDOW = "376x382+0+0"  # xboard's window on a ten-file board, at the display's corner
+SCREENSHOT_AFTER = 8  # seconds into a game on a one-minute clock: a few moves played
+
+
+def screenshot(name, library, out):
+    """Play `name` under xboard on a virtual display and photograph the display; the path of
+    the picture, or None when a program is missing."""
+    xboard, xvfb, grab = (shutil.which(p, path=os.environ.get("PATH", "") + ":/usr/games")
+                          for p in ("xboard", "xvfb-run", "import"))
+    if not (xboard and xvfb and grab):
+        return None
+    width, white, black = library[name]
+    picture = os.path.join(out, name + ".png")
+    engine = VORNIX + " 18"
+    folder = os.path.dirname(VORNIX)
+    home = tempfile.mkdtemp(prefix="xboard-home-")
+    args = [xboard, "-fcp", engine, "-fd", folder, "-scp", engine, "-sd", folder, "-matchMode", "true",
+            "-matchGames", "1", "-tc", "1", "-inc", "0", "-saveSettingsOnExit", "false",
+            "-soundProgram", "", "-xexit"] + xboard_line(name, width, white, black, os.path.join(out, name + ".fen"))
+    script = ("%s & x=$!; sleep %d; %s -display \"$DISPLAY\" -window root -crop %s +repage %s; kill $x; wait $x"
+              % (" ".join(shlex.quote(a) for a in args), SCREENSHOT_AFTER, shlex.quote(grab), WINDOW, shlex.quote(picture)))
+    try:
+        subprocess.run([xvfb, "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script], env=dict(os.environ, HOME=home),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    return picture if os.path.exists(picture) and os.path.getsize(picture) > 0 else False
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--out", default=None)
     parser.add_argument("--depth", type=int, default=2)
+    parser.add_argument("--screenshot", default=None, help="a variant to photograph under xboard")
     parser.add_argument("variants", nargs="*")
     args = parser.parse_args()
     vornix_or_skip()
@@ -110,6 +146,18 @@ def main():
                 return 77
             if status != 0:
                 failed.append(name)
+    if args.screenshot:
+        picture = screenshot(args.screenshot, library, out)
+        if picture is None:
+            print("%s: xboard, xvfb-run or import (Debian package imagemagick) missing" %
+                  ("FAIL" if os.environ.get("CI") else "no screenshot"))
+            if os.environ.get("CI"):
+                failed.append("screenshot")
+        elif picture is False:
+            print("FAIL: no screenshot written")
+            failed.append("screenshot")
+        else:
+            print("screenshot:", picture)
     if failed:
         print("FAIL:", " ".join(failed))
         return 1
