@@ -217,6 +217,55 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
   }
 }
 
+// Castling over three squares on ten files, rarely reached by random games: positions with the
+// squares between king and rooks emptied, and an enemy rook on the square the king crosses,
+// on its landing square or on a square that only the castling rook crosses.
+const std::vector<std::vector<std::string>> CastlingPositions = {
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "..........", "PPPPPPPPPP", "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", ".......r..", "PPPPPPP.PP", "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "........r.", "PPPPPPPP.P", "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "...r......", "PPP.PPPPPP", "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "..r.......", "PP.PPPPPPP", "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", ".r........", "P.PPPPPPPP", "R....K...R"},
+    {"r....k...r", "ppppp.pppp", "..........", "..........", "..........", "..........", "PPPPPPPPPP", "R....KR..R"},
+};
+
+// The referee's FEN of a position of rows (castling rights for the pieces on their start squares).
+std::string RowsFen(const std::vector<std::string> &rows, int side) {
+  std::string fen;
+  for (size_t r = 0; r < rows.size(); r++) {
+    int run = 0;
+    for (char ch : rows[r]) {
+      if (ch == '.') {
+        run++;
+        continue;
+      }
+      if (run) fen += std::to_string(run);
+      run = 0;
+      fen += ch;
+    }
+    if (run) fen += std::to_string(run);
+    fen += r + 1 < rows.size() ? "/" : "";
+  }
+  return fen + (side ? " b" : " w") + " KQkq - 0 1";
+}
+
+class LibraryCastling : public testing::TestWithParam<Variant> {};
+
+TEST_P(LibraryCastling, AgreesWithFairyStockfish) {
+  const Variant &v = GetParam();
+  vt::Referee ref(v.refName, v.judge == FairyOwn ? FairyFile() : "");
+  REFEREE_OR_SKIP(ref);
+  Load(v);
+  for (const auto &rows : CastlingPositions)
+    for (int side : {0, BlackBit}) {
+      vt::SetPosition(rows, side);
+      const std::string fen = RowsFen(rows, side);
+      ASSERT_EQ(vt::LegalMoves(v.promotion), ref.Legal("", fen)) << v.name << " " << fen;
+      ASSERT_EQ(vt::Perft(2, v.promotion), ref.Perft("", 2, fen)) << v.name << " " << fen;
+    }
+}
+
 // Whether the side to move is in check: the other side could take a royal piece.
 bool InCheck() {
   for (const Move &m : vt::PseudoMoves(BlackBit - Side, S, 0))
@@ -295,4 +344,14 @@ std::string Name(const testing::TestParamInfo<Variant> &info) { return info.para
 
 INSTANTIATE_TEST_SUITE_P(Sections, LibrarySection, testing::ValuesIn(Library), Name);
 INSTANTIATE_TEST_SUITE_P(Fairy, LibraryPerft, testing::ValuesIn(Judged(FairyBuiltIn, FairyOwn)), Name);
+std::vector<Variant> CastlingOnTenFiles() {
+  std::vector<Variant> out;
+  for (const Variant &v : Judged(FairyBuiltIn, FairyOwn))
+    if (std::string(v.white).size() == 10 && std::string(v.white).substr(5, 1) == "K" &&
+        v.refName[0] != 'v')  // janus and embassy (v...) castle in no way the engine knows
+      out.push_back(v);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TenFiles, LibraryCastling, testing::ValuesIn(CastlingOnTenFiles()), Name);
 INSTANTIATE_TEST_SUITE_P(Sjaak, LibrarySjaak, testing::ValuesIn(Judged(Sjaak, Sjaak)), Name);
