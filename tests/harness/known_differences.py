@@ -92,3 +92,29 @@ ORTHODOX_REPETITION_WINDOW_PLIES = 100
 # insufficient material. Edition c goes on playing after it announces a result of its own
 # move (the interface ends the game).
 ORTHODOX_INSUFFICIENT_MATERIAL_DRAW = False
+
+# ---- vornix's variant library (variant/frontend/vrnx.ini) ---------------------------------
+# Rules of the shipped variants that the engine plays its own way. The variant table in
+# docs/variants.md says the same.
+# - janus, embassy: no castling (the engine's castling puts the rook next to the king's
+#   landing square on the inner side, d1 or the third file from the right; janus and embassy
+#   rooks land elsewhere). The referee checks them as variants of its own without castling.
+# - chigorin: the pawns of both sides promote to the piece of type 7, the queen; in chigorin
+#   White's pawns promote to chancellor, rook or knight. Moves are compared without their
+#   promotion letter, and only in the opening.
+# - shatranj, chaturanga: no bare-king rule and no loss by stalemate; a game ends as in chess.
+# - Sjaak II (the referee for nightrider and berolina) refuses a block of a nightrider's check
+#   on a square of its line; the rules and the engine allow it. Perft differences are accepted
+#   only for such positions, with Sjaak counting fewer moves.
+VORNIX_LIBRARY_NO_CASTLING = ("janus", "embassy")
+VORNIX_LIBRARY_OWN_PROMOTION = ("chigorin",)
+VORNIX_LIBRARY_NO_BARE_KING_RULE = ("shatranj", "chaturanga")
+VORNIX_LIBRARY_SJAAK_NIGHTRIDER_BLOCK = True
+
+# Shipped variants without referee games through the protocol, and why.
+VORNIX_LIBRARY_NO_REFEREE_GAMES = {
+    "chigorin": "White's promotion piece differs from the referee's",
+    "shatranj": "bare king and stalemate rules", "chaturanga": "bare king and stalemate rules",
+    "nightrider": "fairy-stockfish cannot express it", "berolina": "fairy-stockfish cannot express it",
+    "cylinder": "no referee expresses it", "grasshopper": "no referee expresses it",
+}

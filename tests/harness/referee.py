@@ -27,7 +27,7 @@ class RefereeError(RuntimeError):
 
 
 class Referee:
-    def __init__(self, variant="chess", timeout=30.0):
+    def __init__(self, variant="chess", timeout=30.0, variant_path=None):
         path = find_referee()
         if path is None:
             raise RefereeError("fairy-stockfish not found (Debian package fairy-stockfish)")
@@ -40,6 +40,8 @@ class Referee:
         self._send("uci")
         self._wait_for(lambda l: l == "uciok")
         self.variant = variant
+        if variant_path:  # a variants file of the tests' own, read before the variant is chosen
+            self._send("setoption name VariantPath value " + variant_path)
         self._send("setoption name UCI_Variant value " + variant)
         self._sync()
 

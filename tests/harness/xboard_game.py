@@ -32,9 +32,53 @@ def position_key(fen):
     return " ".join(fen.split()[:3])
 
 
+def board_width(fen):
+    """Files of the board of a FEN (digits may run to 10 or 12)."""
+    width, run = 0, ""
+    for ch in fen.split()[0].split("/")[0] + "/":
+        if ch.isdigit():
+            run += ch
+            continue
+        width += int(run) if run else 0
+        run = ""
+        if ch != "/":
+            width += 1
+    return width
+
+
+def wide_illegal(fen, legal_from_to, rng, count=4):
+    """A few moves of the side to move's own pieces that the referee does not list, on a board
+    of any width and with any pieces (the move-shape helper knows only orthodox chess)."""
+    width = board_width(fen)
+    side_white = fen.split()[1] == "w"
+    own = []
+    for r, rank in enumerate(fen.split()[0].split("/")):
+        c, run = 0, ""
+        for ch in rank + "/":
+            if ch.isdigit():
+                run += ch
+                continue
+            c += int(run) if run else 0
+            run = ""
+            if ch == "/":
+                break
+            if ch.isalpha() and ch.isupper() == side_white:
+                own.append("%s%d" % (chr(ord("a") + c), 8 - r))
+            c += 1
+    out = []
+    for _ in range(40):
+        if not own or len(out) >= count:
+            break
+        to = "%s%d" % (chr(ord("a") + rng.randrange(width)), rng.randrange(8) + 1)
+        m = rng.choice(own) + to
+        if m[:2] != m[2:] and m not in legal_from_to and m not in out:
+            out.append(m)
+    return out
+
+
 def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",), cwd=None,
                      variant="chess", illegal_per_move=1, promotion="q", move_timeout=60.0,
-                     log=None):
+                     log=None, variant_path=None):
     """Play one game; returns a dict of figures, raises GameFault on a fault.
 
     prelude: lines sent first (for a version-2 engine a callable taking the engine can do the
@@ -42,7 +86,7 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
     seed gives it: black after "new", or white after "go"."""
     rng = random.Random(seed)
     eng = XBoardProgram(argv, cwd=cwd)
-    ref = Referee(variant)
+    ref = Referee(variant, variant_path=variant_path)
     moves = []
     seen_positions = {}
     stats = {"plies": 0, "engine": 0, "typed": 0, "illegal": 0, "end": "plies"}
@@ -116,9 +160,12 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
             if white_to_move == harness_white:
                 fen = note_position_cached[0]
                 legal_from_to = {l[:4] for l in legal}
-                shaped = [m for m in pseudo_legal.shape_moves(fen) if m[:4] not in legal_from_to]
-                others = [m for m in pseudo_legal.own_captures(fen) + pseudo_legal.blocked_pushes(fen)
-                          if m[:4] not in legal_from_to]
+                if board_width(fen) == 8 and set(fen.split()[0].lower()) <= set("pnbrqk/12345678"):
+                    shaped = [m for m in pseudo_legal.shape_moves(fen) if m[:4] not in legal_from_to]
+                    others = [m for m in pseudo_legal.own_captures(fen) + pseudo_legal.blocked_pushes(fen)
+                              if m[:4] not in legal_from_to]
+                else:  # other boards and pieces: moves of own pieces to squares they cannot reach
+                    shaped, others = wide_illegal(fen, legal_from_to, rng), []
                 bad = rng.sample(shaped, min(len(shaped), illegal_per_move))
                 if others:
                     bad.append(rng.choice(others))

@@ -6,8 +6,8 @@ program's real standard input and output.
 import os
 import sys
 
-from vornix_session import (GREETING, ORTHODOX, VERSION, VORNIX, WIDE10, WIDE12, Session, run_groups,
-                            run_to_end)
+from vornix_session import (GREETING, ORTHODOX, SHIPPED_INI, VERSION, VORNIX, WIDE10, WIDE12, Session,
+                            run_groups, run_to_end)
 
 SANITIZED = bool(os.environ.get("CHESS_SANITIZED"))
 
@@ -25,6 +25,12 @@ OPTIONS = [
     'feature option="Clear Hash -button"',
     "feature done=1",
 ]
+
+
+def shipped_variants():
+    """The section names of the shipped vrnx.ini in file order, as the variants feature lists them."""
+    with open(SHIPPED_INI) as f:
+        return ",".join(line.split()[1] for line in f if line.startswith("Game:"))
 
 
 def feature_lines(variants, resign=0, threshold=800, ini="vrnx.ini"):
@@ -45,7 +51,7 @@ def expect(got, want, what):
 def handshake():
     # the default table size too: no exponent on the command line
     with Session(args=()) as s:
-        expect(s.ask("xboard", "protover 2"), feature_lines("normal"), "protover answer")
+        expect(s.ask("xboard", "protover 2"), feature_lines(shipped_variants()), "protover answer")
         expect(s.ask("ping 7"), ["pong 7"], "ping 7")
         s.send("ping")
         expect(s.eng.read_line(10), "pong 0", "ping without a number")
@@ -53,7 +59,7 @@ def handshake():
         expect(s.eng.read_line(10), "pong -12", "negative ping")
         # the option lines show the settings made since
         s.ask("option Resign=1", "option Resign Threshold=500", "option Ini File=variants.ini")
-        expect(s.ask("protover 2"), feature_lines("normal", 1, 500, "variants.ini"), "protover again")
+        expect(s.ask("protover 2"), feature_lines(shipped_variants(), 1, 500, "variants.ini"), "protover again")
         expect(s.close(), 0, "exit status after quit")
     # the variant list: every section line of vrnx.ini in file order, duplicates included
     ini = VERSION + ORTHODOX + "Game: normal\n" + ORTHODOX + "Game: shatranj\n" + ORTHODOX + \
@@ -165,7 +171,7 @@ def ini_file_option():
         s.ask("new")
         expect(s.board()[0], "rnbqnkbnbr", "new reads normal from other.ini")
         answer = s.ask("protover 2")
-        expect(answer[3], 'feature variants="normal"', "list from vrnx.ini")
+        expect(answer[3], 'feature variants="%s"' % shipped_variants(), "list from vrnx.ini")
         expect(answer[6], 'feature option="Ini File -file other.ini"', "Ini File shows the new name")
         s.ask("option Ini File=vrnx.ini", "new")
         expect(s.board(), START, "back to vrnx.ini")
