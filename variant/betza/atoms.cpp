@@ -127,26 +127,35 @@ bool DirLetters(int a, int b, unsigned dirs, std::string groups[MaxImages], int 
         unsigned m = Mask(a, b, x, y);
         if (m && (m & ~dirs) == 0) { cand[n] = std::string{x, y}; mask[n++] = m; }
       }
-  // Cover dirs greedily, each time with the group that adds most images.
-  count = 0;
-  unsigned covered = 0;
-  while (covered != dirs) {
-    int best = -1, bestNew = 0;
-    for (int i = 0; i < n; i++) {
-      int fresh = __builtin_popcount(mask[i] & ~covered);
-      if (fresh > bestNew) { best = i; bestNew = fresh; }
+  // Cover dirs greedily, each time with the group that adds most images; when the groups
+  // are to be written one by one, take only groups that do not overlap, so that no step
+  // line comes twice.
+  auto cover = [&](bool disjoint) {
+    count = 0;
+    unsigned covered = 0;
+    while (covered != dirs) {
+      int best = -1, bestNew = 0;
+      for (int i = 0; i < n; i++) {
+        if (disjoint && (mask[i] & covered)) continue;
+        int fresh = __builtin_popcount(mask[i] & ~covered);
+        if (fresh > bestNew) { best = i; bestNew = fresh; }
+      }
+      if (best < 0 || count == MaxImages) return false;
+      groups[count++] = cand[best];
+      covered |= mask[best];
     }
-    if (best < 0 || count == MaxImages) return false;
-    groups[count++] = cand[best];
-    covered |= mask[best];
-  }
+    return true;
+  };
+  if (!cover(false)) return false;
   std::string run;
   for (int i = 0; i < count; i++) run += groups[i];
   // Written in one run the groups may read differently (f then l reads as the pair fl).
   if (Select(a, b, run) == dirs) {
     groups[0] = run;
     count = 1;
+    return true;
   }
+  if (!cover(true)) cover(false);
   return true;
 }
 

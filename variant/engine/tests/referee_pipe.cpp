@@ -11,7 +11,7 @@ namespace {
 const char *const RefereePath = "/usr/games/fairy-stockfish";
 }
 
-Referee::Referee(const std::string &variant) {
+Referee::Referee(const std::string &variant, const std::string &variantPath) {
   if (access(RefereePath, X_OK) != 0) return;
   int toChild[2], fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
@@ -36,6 +36,7 @@ Referee::Referee(const std::string &variant) {
       ok_ = true;
       break;
     }
+  if (ok_ && !variantPath.empty()) Send("setoption name VariantPath value " + variantPath);
   if (ok_ && variant != "chess") Send("setoption name UCI_Variant value " + variant);
 }
 

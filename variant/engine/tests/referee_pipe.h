@@ -11,9 +11,9 @@ namespace vt {
 
 class Referee {
  public:
-  // Starts the referee for `variant` (a fairy-stockfish variant name); ok() is false when it
-  // is not installed.
-  explicit Referee(const std::string &variant = "chess");
+  // Starts the referee for `variant` (a fairy-stockfish variant name, or one defined in the
+  // variant file `variantPath`); ok() is false when it is not installed.
+  explicit Referee(const std::string &variant = "chess", const std::string &variantPath = "");
   ~Referee();
   bool ok() const { return ok_; }
   // Sorted UCI moves / perft count after `moves`, from the start position or from `fen`.

@@ -1,0 +1,168 @@
+// Pieces converted from Betza against the independent referees: orthodox chess with the
+// knight replaced by the piece, every piece (pawns and castling king too) written in Betza and
+// converted by the tool, compared by perft from the start position and the positions of a
+// random game. fairy-stockfish knows the pieces by its own names; sjaakii plays nightrider
+// chess by name.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "compare.h"
+#include "referee_pipe.h"
+#include "support.h"
+
+namespace {
+
+// Orthodox chess with piece type 4 (the knight's place, letter n) moving as `betza`.
+std::string ChessWith(const std::string &betza) {
+  const struct {
+    const char *head, *betza;
+    bool black;
+  } pieces[] = {{"P:100", "fmWfcFifmnD", false}, {"P:100", "fmWfcFifmnD", true}, {"K:-1", "KO2", false},
+                {"n:300", nullptr, false},       {"b:300", "B", false},           {"R:500", "R", false},
+                {"Q:950", "Q", false}};
+  std::string text = "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n";
+  for (const auto &p : pieces) {
+    std::vector<betza::Step> steps;
+    std::string error;
+    if (!betza::Convert(p.betza ? p.betza : betza, p.black, steps, error)) ADD_FAILURE() << error;
+    text += std::string(p.head) + "\n";
+    for (const betza::Step &s : steps) text += betza::StepLine(s) + "\n";
+  }
+  return text;
+}
+
+struct Case {
+  const char *referee;  // fairy-stockfish's piece type name
+  const char *betza;
+};
+
+const Case Cases[] = {
+    {"wazir", "W"},          {"fers", "F"},          {"alfil", "A"},         {"fersAlfil", "FA"},
+    {"commoner", "K"},       {"centaur", "KN"},      {"archbishop", "BN"},   {"chancellor", "RN"},
+    {"amazon", "QN"},        {"knibis", "mNcB"},     {"biskni", "mBcN"},     {"kniroo", "mNcR"},
+    {"rookni", "mRcN"},      {"dragonHorse", "BW"},  {"bers", "RF"},         {"aiwok", "RNF"},
+    {"horse", "nN"},         {"cannon", "mRcpR"},
+};
+
+// One variant file holding a section per case.
+std::string VariantFile() {
+  const std::string path = std::string(WORK_DIR) + "/betza_referee.ini";
+  std::ofstream out(path);
+  for (const Case &c : Cases)
+    out << "[bz" << c.referee << ":chess]\nknight = -\n" << c.referee << " = n\npromotionPieceTypes = q\n\n";
+  return path;
+}
+
+class FairyStockfish : public testing::TestWithParam<Case> {};
+
+TEST_P(FairyStockfish, PerftAgrees) {
+  static const std::string file = VariantFile();
+  const Case &c = GetParam();
+  vt::Referee ref(std::string("bz") + c.referee, file);
+  REFEREE_OR_SKIP(ref);
+  vt::LoadDescription(ChessWith(c.betza));
+  vt::NewGame();
+  const int depth = bt::Sanitized() ? 2 : 3;
+  ASSERT_EQ(vt::Perft(depth, "q"), ref.Perft("", depth)) << c.betza << " start position";
+  // A random game: the legal moves after every ply, perft at every sixth.
+  std::mt19937 rng(5);
+  std::string moves;
+  const int plies = bt::Sanitized() ? 12 : 36;
+  for (int ply = 0; ply < plies; ply++) {
+    const std::vector<std::string> expected = ref.Legal(moves);
+    ASSERT_EQ(vt::LegalMoves("q"), expected) << c.betza << " after: " << moves;
+    if (expected.empty()) break;
+    if (ply % 6 == 5) {
+      ASSERT_EQ(vt::Perft(2, "q"), ref.Perft(moves, 2)) << c.betza << " after: " << moves;
+    }
+    const std::string m = expected[rng() % expected.size()];
+    ASSERT_TRUE(vt::Play(m)) << m;
+    moves += (moves.empty() ? "" : " ") + m;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, FairyStockfish, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.referee); });
+
+// sjaakii over its xboard interface: perft of a named variant from set-up positions.
+class Sjaak {
+ public:
+  explicit Sjaak(const char *variant) {
+    const char *path = "/usr/games/sjaakii";
+    if (access(path, X_OK) != 0) return;
+    int to[2], from[2];
+    if (pipe(to) != 0 || pipe(from) != 0) return;
+    std::signal(SIGPIPE, SIG_IGN);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to[0], 0);
+      dup2(from[1], 1);
+      close(to[1]);
+      close(from[0]);
+      execl(path, path, static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(to[0]);
+    close(from[1]);
+    in_ = fdopen(to[1], "w");
+    out_ = fdopen(from[0], "r");
+    std::fprintf(in_, "xboard\nnew\nvariant %s\n", variant);
+    ok_ = true;
+  }
+  ~Sjaak() {
+    if (!ok_) return;
+    std::fprintf(in_, "quit\n");
+    std::fclose(in_);
+    std::fclose(out_);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool ok() const { return ok_; }
+  unsigned long long Perft(const std::string &fen, int depth) {
+    std::fprintf(in_, "setboard %s\nperft %d\n", fen.c_str(), depth);
+    std::fflush(in_);
+    char line[4096];
+    while (std::fgets(line, sizeof line, out_)) {
+      int d;
+      unsigned long long n;
+      if (std::sscanf(line, " %d %llu", &d, &n) == 2 && d == depth) return n;
+    }
+    return 0;
+  }
+
+ private:
+  bool ok_ = false;
+  int pid_ = -1;
+  FILE *in_ = nullptr, *out_ = nullptr;
+};
+
+}  // namespace
+
+TEST(Sjaakii, NightriderChess) {
+  Sjaak ref("nightrider");
+  if (!ref.ok()) {
+    if (std::getenv("CI")) FAIL() << "sjaakii missing (CI installs it)";
+    GTEST_SKIP() << "sjaakii not installed";
+  }
+  vt::LoadDescription(ChessWith("NN"));
+  const char *const fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2",
+      "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 4 5",
+      "4k3/1P6/8/3n4/8/2N5/6p1/4K3 w - - 0 1",
+  };
+  // Deeper than two plies from the set-up positions the referee goes wrong: it refuses to
+  // block a nightrider's check by a piece put on the ray between the leaps (seen: from the last
+  // position, after e1d2 d5f6 it refuses c3e4, which covers e4 on the line f6-e4-d2).
+  for (const char *fen : fens) {
+    const int depth = fen == fens[0] && !bt::Sanitized() ? 3 : 2;
+    vt::NewGame();
+    vt::SetFen(fen);
+    EXPECT_EQ(vt::Perft(depth, "qrbn"), ref.Perft(fen, depth)) << fen;
+  }
+}
