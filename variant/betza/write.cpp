@@ -39,6 +39,11 @@ std::string ModeLetter(const Component &c) {
   return c.modes == RightQuiet ? "m" : c.modes == RightCapture ? "c" : "";
 }
 
+// "a knight", "an alfil".
+std::string Article(const char *name) {
+  return std::string(std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ") + name;
+}
+
 }  // namespace
 
 bool Write(const std::vector<Component> &parts, std::string &text, std::string &error) {
@@ -77,11 +82,11 @@ std::string Explain(const std::vector<Component> &parts) {
     std::string s;
     switch (c.kind) {
       case Castling: s = "castles"; break;
-      case Initial: s = "on its first move, a " + std::string(t->name) + " leap across an empty square"; break;
+      case Initial: s = "on its first move, " + Article(t->name) + " leap across an empty square"; break;
       case Lame: s = "as a lame " + std::string(t->name) + " (blocked by a piece on its path)"; break;
-      case Hopper: s = "as a " + std::string(t->riderName) + " after jumping one piece"; break;
-      case Grasshop: s = "to the square right behind the first piece on a " + std::string(t->riderName) + " line"; break;
-      case Plain: s = "as a " + std::string(c.rider ? t->riderName : t->name); break;
+      case Hopper: s = "as " + Article(t->riderName) + " after jumping one piece"; break;
+      case Grasshop: s = "to the square right behind the first piece on " + Article(t->riderName) + " line"; break;
+      case Plain: s = "as " + Article(c.rider ? t->riderName : t->name); break;
     }
     const char *modes = c.modes == RightQuiet ? "moves without capturing "
                         : c.modes == RightCapture ? "captures only " : "moves and captures ";

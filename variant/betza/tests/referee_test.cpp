@@ -18,12 +18,13 @@
 
 namespace {
 
-// Orthodox chess with piece type 4 (the knight's place, letter n) moving as `betza`.
-std::string ChessWith(const std::string &betza) {
+// Orthodox chess with piece type 4 (the knight's place, letter n) moving as `betza`, and the
+// pawns moving as `pawn`.
+std::string ChessWith(const std::string &betza, const char *pawn = "fmWfcFifmnD") {
   const struct {
     const char *head, *betza;
     bool black;
-  } pieces[] = {{"P:100", "fmWfcFifmnD", false}, {"P:100", "fmWfcFifmnD", true}, {"K:-1", "KO2", false},
+  } pieces[] = {{"P:100", pawn, false}, {"P:100", pawn, true}, {"K:-1", "KO2", false},
                 {"n:300", nullptr, false},       {"b:300", "B", false},           {"R:500", "R", false},
                 {"Q:950", "Q", false}};
   std::string text = "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n";
@@ -143,12 +144,50 @@ class Sjaak {
 
 }  // namespace
 
+namespace {
+
+// perft of the engine and of sjaakii from each position.
+void SjaakPerft(Sjaak &ref, const char *const *fens, size_t count, const char *promo) {
+  // Deeper than two plies from the set-up positions the referee goes wrong with nightriders:
+  // it refuses to block a nightrider's check by a piece put on the ray between the leaps
+  // (seen: in 4k3/1P6/8/3n4/8/2N5/6p1/4K3 w, after e1d2 d5f6 it refuses c3e4, which covers
+  // e4 on the line f6-e4-d2). The start position is searched one ply deeper.
+  for (size_t i = 0; i < count; i++) {
+    const int depth = i == 0 && !bt::Sanitized() ? 3 : 2;
+    vt::NewGame();
+    vt::SetFen(fens[i]);
+    EXPECT_EQ(vt::Perft(depth, promo), ref.Perft(fens[i], depth)) << fens[i];
+  }
+}
+
+#define SJAAK_OR_SKIP(ref)                                                 \
+  do {                                                                     \
+    if (!(ref).ok()) {                                                     \
+      if (std::getenv("CI")) FAIL() << "sjaakii missing (CI installs it)"; \
+      GTEST_SKIP() << "sjaakii not installed";                             \
+    }                                                                      \
+  } while (0)
+
+}  // namespace
+
+// Berolina pawns: they move diagonally forward (with a double diagonal step at first) and
+// capture straight forward.
+TEST(Sjaakii, BerolinaChess) {
+  Sjaak ref("berolina");
+  SJAAK_OR_SKIP(ref);
+  vt::LoadDescription(ChessWith("N", "fmFfcWifmnA"));
+  const char *const fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2",
+      "r3k2r/pp1p1ppp/2n1bn2/2b1p3/2B1P3/2N1BN2/PP1P1PPP/R3K2R w KQkq - 4 8",
+      "4k3/1P6/8/3n4/8/2N5/6p1/4K3 w - - 0 1",
+  };
+  SjaakPerft(ref, fens, std::size(fens), "qrbn");
+}
+
 TEST(Sjaakii, NightriderChess) {
   Sjaak ref("nightrider");
-  if (!ref.ok()) {
-    if (std::getenv("CI")) FAIL() << "sjaakii missing (CI installs it)";
-    GTEST_SKIP() << "sjaakii not installed";
-  }
+  SJAAK_OR_SKIP(ref);
   vt::LoadDescription(ChessWith("NN"));
   const char *const fens[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -156,13 +195,5 @@ TEST(Sjaakii, NightriderChess) {
       "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 4 5",
       "4k3/1P6/8/3n4/8/2N5/6p1/4K3 w - - 0 1",
   };
-  // Deeper than two plies from the set-up positions the referee goes wrong: it refuses to
-  // block a nightrider's check by a piece put on the ray between the leaps (seen: from the last
-  // position, after e1d2 d5f6 it refuses c3e4, which covers e4 on the line f6-e4-d2).
-  for (const char *fen : fens) {
-    const int depth = fen == fens[0] && !bt::Sanitized() ? 3 : 2;
-    vt::NewGame();
-    vt::SetFen(fen);
-    EXPECT_EQ(vt::Perft(depth, "qrbn"), ref.Perft(fen, depth)) << fen;
-  }
+  SjaakPerft(ref, fens, std::size(fens), "qrbn");
 }
