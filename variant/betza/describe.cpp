@@ -37,8 +37,11 @@ bool Read(int r, bool black, Reading &out) {
 
 bool IsUnit(const Reading &d) { return d.b == 1; }
 
-// Reads one step line into a component with one direction; false with the reason.
-bool One(const Step &s, bool black, bool pawn, Component &part, std::string &why) {
+// Reads one step line into a component with one direction; false with the reason. A cannon's
+// word (quiet rides up to the piece, then the hop) sets quietBefore: its quiet rides are a
+// component of their own.
+bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefore, std::string &why) {
+  quietBefore = false;
   Reading d;
   if (!Read(s.r, black, d)) {
     why = "its step crosses a row at the board's reach";
@@ -59,7 +62,7 @@ bool One(const Step &s, bool black, bool pawn, Component &part, std::string &why
   part.b = d.b;
   part.dirs = 1u << d.image;
   part.cylinder = cyl;
-  if (cyl && (lame || d.b > 2 || (nibble == PassThrough))) {
+  if (cyl && (lame || d.b > 2 || nibble == PassThrough || nibble == 0)) {
     why = "the board wraps only plain leaps and rides of one or two files";
     return false;
   }
@@ -89,7 +92,7 @@ bool One(const Step &s, bool black, bool pawn, Component &part, std::string &why
     part.modes = after & (RightCapture | RightQuiet);
     part.kind = (after & RightStop) ? Grasshop : Hopper;
     part.rider = true;
-    if (before & RightQuiet) part.kind = Plain;  // the caller splits off the quiet rides
+    quietBefore = before & RightQuiet;
     return true;
   }
   // Pass-through: the pawn's double step, or castling.
@@ -178,21 +181,18 @@ bool FromSteps(const std::vector<Step> &steps, bool black, bool pawn, std::vecto
   out.clear();
   for (const Step &s : steps) {
     Component part;
+    bool quietBefore;
     std::string why;
-    if (!One(s, black, pawn, part, why)) {
+    if (!One(s, black, pawn, part, quietBefore, why)) {
       error = "step line " + StepLine(s) + ": " + why;
       return false;
     }
-    const int nibble = s.g & RightsNibble;
-    if ((nibble & RightHop) && (s.g & RightFixed) && part.kind == Plain) {
-      // a cannon's word: quiet rides up to the piece, then the hop
+    if (quietBefore) {
+      // the quiet rides up to the piece: a move-only rider in the same direction
       Component quiet = part;
+      quiet.kind = Plain;
       quiet.modes = RightQuiet;
-      quiet.rider = true;
       Add(quiet, out);
-      const int after = nibble ^ ((s.g >> ModeShift) & RightsNibble);
-      part.modes = after & (RightCapture | RightQuiet);
-      part.kind = (after & RightStop) ? Grasshop : Hopper;
     }
     Add(part, out);
   }

@@ -18,9 +18,9 @@ using movegen::PassThrough;
 int StepChange(int x) { return static_cast<int>(static_cast<unsigned>(x) << StepChangeShift); }
 int ModeNibble(int m) { return m << ModeShift; }
 
-// The unit step of a straight leap (D -> W, A -> F) and how many of them it takes.
-Vec Unit(Vec v, int &count) {
-  count = std::max(std::abs(v.x), std::abs(v.y));
+// The unit step of a straight leap (D -> W, A -> F).
+Vec Unit(Vec v) {
+  const int count = std::max(std::abs(v.x), std::abs(v.y));
   return Vec{v.x / count, v.y / count};
 }
 
@@ -46,8 +46,6 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
         break;
       }
       case Lame: {
-        int count;
-        const Vec u = Unit(v, count);
         if (part.a == 1 && part.b == 2) {
           // the knight: one orthogonal step, which must be empty, then a diagonal one
           // outwards; the per-step switch turns the step and gives the second its rights
@@ -57,6 +55,7 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
           out.push_back({r1, StepChange(r1 ^ r2) | ModeNibble(part.modes | RightStop)});
         } else {
           // a straight leap whose path squares are its unit steps
+          const Vec u = Unit(v);
           const int s = StepOf(u, black) & movegen::ByteMask;
           out.push_back({r, RightLame | StepChange(s) | part.modes | RightStop});
         }
@@ -65,8 +64,7 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
       case Initial: {
         // a pass-through step across an empty square, then the mode switch gives the
         // second square the rights of the move
-        int count;
-        const Vec u = Unit(v, count);
+        const Vec u = Unit(v);
         const int after = part.modes | RightStop;
         out.push_back({StepOf(u, black), PassThrough | ModeNibble(PassThrough ^ after)});
         break;

@@ -111,6 +111,7 @@ TEST(Notation, RefusesStepLinesWithoutBetzaForm) {
       {{-33, 0x10207}, false, "step line -33,10207: a lame leap whose path"},
       {{-16, 0xF070}, false, "step line -16,f070: a two-step move that is no lame leap"},
       {{3, 0x107}, false, "step line 3,107: the board wraps only"},
+      {{-16, 0x1F170}, false, "step line -16,1f170: the board wraps only"},
       {{-17, 0x13}, false, "step line -17,13: its rights word has no Betza form"},
       {{8, 7}, false, "step line 8,7: its step crosses a row"},
       {{-65, 7}, false, "step line -65,7: its leap has no atom letter"},
