@@ -62,8 +62,8 @@ bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefor
   part.b = d.b;
   part.dirs = 1u << d.image;
   part.cylinder = cyl;
-  if (cyl && (lame || d.b > 2 || nibble == PassThrough || nibble == 0)) {
-    why = "the board wraps only plain leaps and rides of one or two files";
+  if (cyl && (lame || d.b > 2)) {
+    why = "the board wraps only steps of one or two files, and not the path of a lame leap";
     return false;
   }
   // Leaper or rider: no switches at all.

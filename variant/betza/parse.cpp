@@ -38,6 +38,11 @@ bool AddLeap(const Atom &t, bool rider, const Modifiers &mod, std::vector<Compon
             " cannot be expressed: the lame leaps are nD, nA, nH, nG and nN";
     return false;
   }
+  if (mod.o && mod.n && t.b > 2) {
+    error = std::string("modifier 'o' on lame ") + Quote(t.letter) +
+            " cannot be expressed: on a cylinder the lame leaps are nD, nA and nN";
+    return false;
+  }
   if (mod.o && t.b > 2) {
     error = std::string("modifier 'o' on ") + Quote(t.letter) +
             " cannot be expressed: the board wraps only leaps of one or two files";
@@ -57,10 +62,6 @@ bool AddAtom(char letter, bool doubled, const Modifiers &mod, std::vector<Compon
             (mod.i ? "'i'" : "'n'");
     return false;
   }
-  if (mod.o && (mod.n || mod.i)) {
-    error = std::string("modifier 'o' does not combine with ") + (mod.i ? "'i'" : "'n'");
-    return false;
-  }
   if (mod.i && !mod.n) {
     error = "modifier 'i' cannot be expressed without 'n': the initial step is the pawn's "
             "double step across an empty square (inD, inA)";
@@ -68,13 +69,14 @@ bool AddAtom(char letter, bool doubled, const Modifiers &mod, std::vector<Compon
   }
   if (letter == 'O') {
     for (char x : mod.all)
-      if (x != 'l' && x != 'r') {
+      if (x != 'l' && x != 'r' && x != 'o') {
         error = std::string("castling 'O' takes no modifier ") + Quote(x);
         return false;
       }
     Component part;
     part.kind = Castling;
     part.modes = 2;
+    part.cylinder = mod.o;
     part.a = 0;
     part.b = 1;
     const unsigned sideways = Select(0, 1, "s");

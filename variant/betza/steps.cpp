@@ -52,7 +52,11 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
           const Vec first = std::abs(v.y) == 2 ? Vec{0, v.y / 2} : Vec{v.x / 2, 0};
           const Vec second{v.x - first.x, v.y - first.y};
           const int r1 = StepOf(first, black), r2 = StepOf(second, black);
-          out.push_back({r1, StepChange(r1 ^ r2) | ModeNibble(part.modes | RightStop)});
+          out.push_back({r1, StepChange(r1 ^ r2) | ModeNibble(part.modes | RightStop) | cyl});
+        } else if (part.cylinder) {
+          // on a cylinder the path square must wrap too: two unit steps, the first empty
+          const int s = StepOf(Unit(v), black);
+          out.push_back({s, ModeNibble(part.modes | RightStop) | cyl});
         } else {
           // a straight leap whose path squares are its unit steps
           const Vec u = Unit(v);
@@ -66,12 +70,12 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
         // second square the rights of the move
         const Vec u = Unit(v);
         const int after = part.modes | RightStop;
-        out.push_back({StepOf(u, black), PassThrough | ModeNibble(PassThrough ^ after)});
+        out.push_back({StepOf(u, black), PassThrough | ModeNibble(PassThrough ^ after) | cyl});
         break;
       }
       case Castling:
         // the king passes the square beside it and lands on the next one
-        out.push_back({StepOf(v, black), PassThrough | ModeNibble(PassThrough ^ (RightQuiet | RightStop))});
+        out.push_back({StepOf(v, black), PassThrough | ModeNibble(PassThrough ^ (RightQuiet | RightStop)) | cyl});
         break;
     }
   }

@@ -47,7 +47,7 @@ TEST(Notation, OrthodoxPiecesGiveTheShippedStepLines) {
 TEST(Notation, DescribeThenConvertGivesTheSameSteps) {
   const char *const texts[] = {"mRcB", "fmWfcFifmnD", "flFbrF", "frN", "ffNbbN", "fsNlvN", "flNrN",
                                "fRbB", "vRsB", "lWrF", "nDnAnHnGnN", "gQ", "mRcpR", "pB", "gNN",
-                               "oNoR", "icnDifnA", "KlO2", "frK", "mQcK", "sNfD"};
+                               "oNoR", "icnDifnA", "KlO2", "onDonAonN", "oifmnAoO2", "frK", "mQcK", "sNfD"};
   for (const char *text : texts) {
     std::vector<betza::Component> parts, again;
     std::vector<betza::Step> steps, back;
@@ -79,7 +79,7 @@ TEST(Notation, RefusesWhatTheRightsWordCannotExpress) {
       {"iW", "modifier 'i' cannot be expressed without 'n'"},
       {"inN", "modifier 'i' on 'N' cannot be expressed"},
       {"oC", "modifier 'o' on 'C' cannot be expressed"},
-      {"onD", "modifier 'o' does not combine with 'n'"},
+      {"onH", "modifier 'o' on lame 'H' cannot be expressed"},
       {"mO2", "castling 'O' takes no modifier 'm'"},
       {"O3", "castling 'O3' cannot be expressed"},
       {"RR", "atom 'R' cannot be doubled"},
@@ -111,7 +111,7 @@ TEST(Notation, RefusesStepLinesWithoutBetzaForm) {
       {{-33, 0x10207}, false, "step line -33,10207: a lame leap whose path"},
       {{-16, 0xF070}, false, "step line -16,f070: a two-step move that is no lame leap"},
       {{3, 0x107}, false, "step line 3,107: the board wraps only"},
-      {{-16, 0x1F170}, false, "step line -16,1f170: the board wraps only"},
+      {{-32, 0xF0307}, false, "step line -32,f0307: the board wraps only"},
       {{-17, 0x13}, false, "step line -17,13: its rights word has no Betza form"},
       {{8, 7}, false, "step line 8,7: its step crosses a row"},
       {{-65, 7}, false, "step line -65,7: its leap has no atom letter"},
