@@ -35,6 +35,7 @@ struct Component {
   bool rider = false;    // repeats its leap along the ray
   bool cylinder = false; // o: files wrap around the board's edges
   unsigned dirs = 0;     // the mirror images of the leap it uses (bit k: Images()[k])
+  int reach = 2;         // castling: the squares the king moves (O2, O3, ...)
 };
 
 // A leap's direction as White sees it: x files to the right, y ranks forward.
@@ -43,6 +44,7 @@ struct Vec {
 };
 
 constexpr int MaxImages = 8;
+constexpr int MaxCastlingReach = 7;  // the king moves at most this far when castling
 
 // The distinct mirror images of the leap (a, b) in a fixed order; returns their count.
 int Images(int a, int b, Vec out[MaxImages]);

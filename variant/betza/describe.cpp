@@ -96,14 +96,14 @@ bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefor
     return true;
   }
   // Pass-through: the pawn's double step, or castling.
-  if (nibble == PassThrough && !lame && change == 0 && !fixed) {
+  if (nibble == PassThrough && !lame && !fixed) {
     const int after = PassThrough ^ mode;
     if (!(after & RightStop) || !(after & (RightCapture | RightQuiet))) {
       why = "a pass-through step whose second square does not end the move";
       return false;
     }
     if (pawn) {
-      if (!IsUnit(d)) {
+      if (!IsUnit(d) || change != 0) {
         why = "a double step whose path is no wazir or ferz step";
         return false;
       }
@@ -116,9 +116,14 @@ bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefor
       part.dirs = 1u << two.image;
       return true;
     }
-    if (d.a == 0 && d.v.y == 0 && d.b == 1 && after == (RightQuiet | RightStop)) {
+    // Castling: the king's second step, after the switch, takes it reach squares in all.
+    const int second = s.r ^ change;
+    const int reach = 1 + std::abs(second);
+    if (d.a == 0 && d.v.y == 0 && d.b == 1 && after == (RightQuiet | RightStop) && second * s.r > 0 &&
+        reach <= MaxCastlingReach) {
       part.kind = Castling;
       part.modes = RightQuiet;
+      part.reach = reach;
       return true;
     }
     why = "a pass-through step of a piece that is no pawn and no castling king";
@@ -162,7 +167,7 @@ bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefor
 
 bool Same(const Component &x, const Component &y) {
   return x.kind == y.kind && x.modes == y.modes && x.a == y.a && x.b == y.b && x.rider == y.rider &&
-         x.cylinder == y.cylinder;
+         x.cylinder == y.cylinder && x.reach == y.reach;
 }
 
 void Add(const Component &part, std::vector<Component> &out) {

@@ -53,7 +53,7 @@ bool AddLeap(const Atom &t, bool rider, const Modifiers &mod, std::vector<Compon
 }
 
 // Turns the modifiers and one atom letter (doubled for a rider) into components.
-bool AddAtom(char letter, bool doubled, const Modifiers &mod, std::vector<Component> &out,
+bool AddAtom(char letter, bool doubled, int reach, const Modifiers &mod, std::vector<Component> &out,
              std::string &error) {
   // Modifiers that cannot stand together, or only with some atoms.
   if (mod.p && mod.g) { error = "modifiers 'p' and 'g' exclude each other"; return false; }
@@ -77,6 +77,7 @@ bool AddAtom(char letter, bool doubled, const Modifiers &mod, std::vector<Compon
     part.kind = Castling;
     part.modes = 2;
     part.cylinder = mod.o;
+    part.reach = reach;
     part.a = 0;
     part.b = 1;
     const unsigned sideways = Select(0, 1, "s");
@@ -155,16 +156,18 @@ bool Parse(const std::string &text, std::vector<Component> &out, std::string &er
     if (std::isupper(static_cast<unsigned char>(c))) {
       bool doubled = k + 1 < text.size() && text[k + 1] == c;
       if (doubled) k++;
-      // XBetza writes castling O2, the king moving two squares; that is the only kind.
+      // Castling: O2 (or O) moves the king two squares, O3 three, and so on.
+      int reach = 2;
       if (c == 'O' && k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) {
-        if (text[k + 1] != '2') {
+        reach = text[k + 1] - '0';
+        if (reach < 2 || reach > MaxCastlingReach) {
           error = std::string("castling 'O") + text[k + 1] +
-                  "' cannot be expressed: the king moves two squares (O2)";
+                  "' cannot be expressed: the king moves 2 to 7 squares";
           return false;
         }
         k++;
       }
-      if (!AddAtom(c, doubled, mod, out, error)) return false;
+      if (!AddAtom(c, doubled, reach, mod, out, error)) return false;
       if (k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) {
         error = std::string("range limit '") + text[k + 1] + "' on " + Quote(c) +
                 " cannot be expressed: riders ride to the board's edge";

@@ -73,10 +73,14 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
         out.push_back({StepOf(u, black), PassThrough | ModeNibble(PassThrough ^ after) | cyl});
         break;
       }
-      case Castling:
-        // the king passes the square beside it and lands on the next one
-        out.push_back({StepOf(v, black), PassThrough | ModeNibble(PassThrough ^ (RightQuiet | RightStop)) | cyl});
+      case Castling: {
+        // the king passes the square beside it; the switch turns the step so that the
+        // second one lands it reach squares from its start
+        const int first = StepOf(v, black), second = first * (part.reach - 1);
+        out.push_back({first, PassThrough | ModeNibble(PassThrough ^ (RightQuiet | RightStop)) |
+                                  StepChange(first ^ second) | cyl});
         break;
+      }
     }
   }
 }

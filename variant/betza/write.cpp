@@ -5,7 +5,7 @@ namespace betza {
 
 namespace {
 
-bool SameBut(const Component &x, const Component &y) {
+bool SameBut(const Component &x, const Component &y) {  // all but the leap and directions
   return x.kind == y.kind && x.modes == y.modes && x.rider == y.rider && x.cylinder == y.cylinder;
 }
 
@@ -69,7 +69,8 @@ bool Write(const std::vector<Component> &parts, std::string &text, std::string &
       error = "the directions of " + Letters(c, false) + " cannot be written with f, b, l, r, v and s";
       return false;
     }
-    const std::string atom = c.kind == Castling ? "O2" : Letters(c, compound);
+    const std::string atom =
+        c.kind == Castling ? std::string{'O', static_cast<char>('0' + c.reach)} : Letters(c, compound);
     for (int k = 0; k < count; k++) text += Modifiers(c) + groups[k] + ModeLetter(c) + atom;
   }
   return true;
@@ -81,7 +82,7 @@ std::string Explain(const std::vector<Component> &parts) {
     const Atom *t = AtomOf(c.a, c.b);
     std::string s;
     switch (c.kind) {
-      case Castling: s = "castles"; break;
+      case Castling: s = "castles, the king moving " + std::to_string(c.reach) + " squares"; break;
       case Initial: s = "on its first move, " + Article(t->name) + " leap across an empty square"; break;
       case Lame: s = "as a lame " + std::string(t->name) + " (blocked by a piece on its path)"; break;
       case Hopper: s = "as " + Article(t->riderName) + " after jumping one piece"; break;

@@ -47,7 +47,7 @@ TEST(Notation, OrthodoxPiecesGiveTheShippedStepLines) {
 TEST(Notation, DescribeThenConvertGivesTheSameSteps) {
   const char *const texts[] = {"mRcB", "fmWfcFifmnD", "flFbrF", "frN", "ffNbbN", "fsNlvN", "flNrN",
                                "fRbB", "vRsB", "lWrF", "nDnAnHnGnN", "gQ", "mRcpR", "pB", "gNN",
-                               "oNoR", "icnDifnA", "KlO2", "onDonAonN", "oifmnAoO2", "frK", "mQcK", "sNfD"};
+                               "oNoR", "icnDifnA", "KlO2", "onDonAonN", "oifmnAoO2", "lO2rO3", "O4", "frK", "mQcK", "sNfD"};
   for (const char *text : texts) {
     std::vector<betza::Component> parts, again;
     std::vector<betza::Step> steps, back;
@@ -81,7 +81,8 @@ TEST(Notation, RefusesWhatTheRightsWordCannotExpress) {
       {"oC", "modifier 'o' on 'C' cannot be expressed"},
       {"onH", "modifier 'o' on lame 'H' cannot be expressed"},
       {"mO2", "castling 'O' takes no modifier 'm'"},
-      {"O3", "castling 'O3' cannot be expressed"},
+      {"O8", "castling 'O8' cannot be expressed"},
+      {"O1", "castling 'O1' cannot be expressed"},
       {"RR", "atom 'R' cannot be doubled"},
       {"fO2", "castling 'O' takes no modifier 'f'"},
       {"fm", "modifiers 'fm' stand before no atom"},

@@ -88,6 +88,61 @@ TEST_P(FairyStockfish, PerftAgrees) {
   }
 }
 
+// Capablanca chess from Betza: the archbishop (BN) and chancellor (RN) on a board of ten
+// files, where castling moves the king three squares (KO3).
+TEST(FairyStockfishVariant, Capablanca) {
+  vt::Referee ref("capablanca");
+  REFEREE_OR_SKIP(ref);
+  const char *const pieces[][2] = {{"P:100", "fmWfcFifmnD"}, {"P:100", "fmWfcFifmnD"}, {"K:-1", "KO3"},
+                                   {"n:300", "N"},           {"b:300", "B"},           {"R:500", "R"},
+                                   {"Q:950", "Q"},           {"a:800", "BN"},          {"c:850", "RN"}};
+  std::string text = "10x8\n6 4 8 5 7 3 5 9 4 6\n6 4 8 5 7 3 5 9 4 6\n";
+  for (int t = 0; t < 9; t++) {
+    std::vector<betza::Step> steps;
+    std::string error;
+    ASSERT_TRUE(betza::Convert(pieces[t][1], t == 1, steps, error)) << error;
+    text += std::string(pieces[t][0]) + "\n";
+    for (const betza::Step &s : steps) text += betza::StepLine(s) + "\n";
+  }
+  vt::LoadDescription(text);
+  vt::NewGame();
+  const std::string promo = "qrbnac";
+  const int depth = bt::Sanitized() ? 2 : 3;
+  ASSERT_EQ(vt::Perft(depth, promo), ref.Perft("", depth));
+  // Both castlings open, and with the queen-side one crossing an attacked square.
+  const struct {
+    const char *fen;
+    std::vector<std::string> rows;
+  } castlings[] = {
+      {"r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1",
+       {"r....k...r", "pppppppppp", "..........", "..........", "..........", "..........", "PPPPPPPPPP",
+        "R....K...R"}},
+      {"r4k3r/pppp1ppppp/10/10/4q5/10/PPP3PPPP/R4K3R w KQkq - 0 1",
+       {"r....k...r", "pppp.ppppp", "..........", "..........", "....q.....", "..........", "PPP...PPPP",
+        "R....K...R"}},
+  };
+  for (const auto &c : castlings) {
+    vt::NewGame();
+    vt::SetPosition(c.rows, 0);
+    EXPECT_EQ(vt::Perft(depth, promo), ref.Perft("", depth, c.fen)) << c.fen;
+  }
+  vt::NewGame();
+  std::mt19937 rng(3);
+  std::string moves;
+  const int plies = bt::Sanitized() ? 12 : 40;
+  for (int ply = 0; ply < plies; ply++) {
+    const std::vector<std::string> expected = ref.Legal(moves);
+    ASSERT_EQ(vt::LegalMoves(promo), expected) << "after: " << moves;
+    if (expected.empty()) break;
+    if (ply % 6 == 5) {
+      ASSERT_EQ(vt::Perft(2, promo), ref.Perft(moves, 2)) << "after: " << moves;
+    }
+    const std::string m = expected[rng() % expected.size()];
+    ASSERT_TRUE(vt::Play(m)) << m;
+    moves += (moves.empty() ? "" : " ") + m;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pieces, FairyStockfish, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.referee); });
 
