@@ -59,7 +59,7 @@ bool Parse(const std::string &text, std::vector<Component> &out, std::string &er
 // Components -> step lines, in the order of the components.
 void ToSteps(const std::vector<Component> &parts, bool black, std::vector<Step> &out);
 
-// Step lines of one piece type -> components. pawn: the type is a pawn (types 1 and 2), whose
+// Step lines of one piece type -> components (none for a type without step lines). pawn: the type is a pawn (types 1 and 2), whose
 // pass-through steps are double steps; for other types they are castlings. Returns false with
 // an error naming the step line that has no Betza form.
 bool FromSteps(const std::vector<Step> &steps, bool black, bool pawn, std::vector<Component> &out,

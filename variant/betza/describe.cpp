@@ -201,11 +201,7 @@ bool FromSteps(const std::vector<Step> &steps, bool black, bool pawn, std::vecto
     }
     Add(part, out);
   }
-  if (out.empty()) {
-    error = "no step lines";
-    return false;
-  }
-  return true;
+  return true;  // a type without step lines has no components: it never moves
 }
 
 }  // namespace betza

@@ -69,7 +69,7 @@ bool Describe(const Section &section, std::string &text, std::string &error) {
     }
     char head[32];
     std::snprintf(head, sizeof head, "%c:%d", p.letter, p.value);
-    text += std::string(head) + " " + betza;
+    text += std::string(head) + " " + (betza.empty() ? "(no moves)" : betza);
     if (type == WhitePawn) text += "   (White's pawn)";
     if (black) text += "   (Black's pawn, as Black sees it: convert with --black)";
     text += "\n";

@@ -37,7 +37,7 @@ bool RoundTrip(const betza::Section &section, std::vector<std::vector<betza::Ste
     std::string text;
     std::vector<betza::Step> steps;
     if (!betza::FromSteps(section.types[t].steps, black, pawn, parts, error) || !betza::Write(parts, text, error) ||
-        !betza::Convert(text, black, steps, error)) {
+        (!text.empty() && !betza::Convert(text, black, steps, error))) {
       error = std::string("piece ") + section.types[t].letter + ": " + error;
       return false;
     }
