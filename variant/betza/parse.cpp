@@ -25,7 +25,7 @@ bool AddLeap(const Atom &t, bool rider, const Modifiers &mod, std::vector<Compon
   part.a = t.a;
   part.b = t.b;
   part.rider = rider;
-  part.modes = mod.m == mod.c ? 3 : (mod.m ? 2 : 1);
+  part.modes = mod.m == mod.c ? RightCapture | RightQuiet : (mod.m ? RightQuiet : RightCapture);
   part.cylinder = mod.o;
   part.kind = mod.p ? Hopper : mod.g ? Grasshop : mod.i ? Initial : mod.n ? Lame : Plain;
   part.dirs = mod.dirs.empty() ? AllDirs(t.a, t.b) : Select(t.a, t.b, mod.dirs);
@@ -75,7 +75,7 @@ bool AddAtom(char letter, bool doubled, int reach, const Modifiers &mod, std::ve
       }
     Component part;
     part.kind = Castling;
-    part.modes = 2;
+    part.modes = RightQuiet;
     part.cylinder = mod.o;
     part.reach = reach;
     part.a = 0;
