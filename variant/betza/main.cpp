@@ -1,0 +1,55 @@
+// vrnx-betza: Betza's notation to vrnx.ini step lines, and a section's pieces back to Betza.
+//   vrnx-betza [--black] BETZA              the step lines of a piece
+//   vrnx-betza --describe FILE [SECTION]    every piece of a section in Betza
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "betza.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: vrnx-betza [--black] BETZA\n"
+               "       vrnx-betza --describe FILE [SECTION]\n");
+  return 2;
+}
+
+int Fail(const std::string &why) {
+  std::fprintf(stderr, "vrnx-betza: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--describe") == 0 && argc <= 4) {
+    betza::Section section;
+    std::string error, text;
+    const char *name = argc == 4 ? argv[3] : nullptr;
+    if (!betza::LoadSection(argv[2], name, section, error)) return Fail(error);
+    if (!betza::Describe(section, text, error)) return Fail(error);
+    std::printf("# %s: %dx8, %zu piece types (letter:value Betza)\n", name ? name : "start-up description",
+                section.width, section.types.size());
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
+  bool black = false;
+  int k = 1;
+  if (k < argc && std::strcmp(argv[k], "--black") == 0) {
+    black = true;
+    k++;
+  }
+  if (argc != k + 1 || argv[k][0] == '-') return Usage();
+  std::vector<betza::Component> parts;
+  std::vector<betza::Step> steps;
+  std::string error;
+  if (!betza::Parse(argv[k], parts, error)) return Fail(error);
+  betza::ToSteps(parts, black, steps);
+  // The comment line goes first: the reader ends a description at any line that is neither
+  // a piece line nor a step line, so it must not be copied into vrnx.ini.
+  std::printf("# %s%s: %s\n", argv[k], black ? " (Black's side)" : "", betza::Explain(parts).c_str());
+  for (const betza::Step &s : steps) std::printf("%s\n", betza::StepLine(s).c_str());
+  return 0;
+}
