@@ -33,6 +33,7 @@ bool Stopped;      // the deadline has passed: the nodes on the stack unwind
 int RootBest;      // the root's best score, move and target after its last completed iteration
 int RootFrom;
 int RootTo;
+HashEntry RootEntry;  // the root's own entry after that iteration: its game mark goes there
 
 // Counts a call's ply on entry and gives it back on every return.
 struct PlyGuard {
@@ -220,6 +221,7 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
         RootBest = nd.best;
         RootFrom = nd.bestFrom;
         RootTo = nd.bestTo;
+        RootEntry = *a;
         Armed = Deadline != NoDeadline;
       }
     }
@@ -246,6 +248,8 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
       nd.best = RootBest;
       nd.bestFrom = RootFrom;
       nd.bestTo = RootTo;
+      // A node of the unwound iteration may have stored another position in the root's slot.
+      *a = RootEntry;
       cutShort = true;
       continue;
     }
