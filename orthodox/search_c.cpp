@@ -76,13 +76,12 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     if (CountNode()) return 0;
     int best = 0;
     const bool root = (lastTo & 8) != 0;
-    bool cutShort = false;  // the running iteration passed the deadline
     int rootBest = 0, rootFrom = 0, rootTo = 0;  // the root's last completed iteration
 
     // 2. Iterations 1 to depth; the thinking root goes on while time allows.
     for (;;) {
         const int before = iteration++;
-        if (cutShort || !(before < depth || (thinking && TimeForAnother(iteration, depth)))) break;
+        if (!(before < depth || (thinking && TimeForAnother(iteration, depth)))) break;
         if (thinking && before >= depth && !(depth == 0 && iteration <= 2)) {
             // An iteration the clock test let start: the deadline may cut it short.
             rootBest = best;
@@ -231,13 +230,13 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
 
     stopped:
         // Past the deadline nothing of this iteration counts: a node returns without storing;
-        // the thinking root takes up its last completed iteration's result.
+        // the thinking root takes up its last completed iteration's result and ends.
         if (!thinking) return 0;
         Stopped = false;
         best = rootBest;
         bestFrom = rootFrom;
         bestTo = rootTo;
-        cutShort = true;
+        break;
     }
     if (thinking) Armed = false;
 

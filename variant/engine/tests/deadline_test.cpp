@@ -151,6 +151,7 @@ TEST(Deadline, UnwindingNodesStoreNothing) {
   // unwinding left (but for the root's own entry, which gets back what its last completed
   // iteration stored); the play pass that follows stores only quiescence-level entries (depth 1
   // and 2), captured-king marks and the game mark. Nothing else may have changed.
+  int checked = 0;
   for (const Position &p : Positions) {
     SCOPED_TRACE(p.name);
     for (int k : {2, 9, 30}) {
@@ -160,6 +161,7 @@ TEST(Deadline, UnwindingNodesStoreNothing) {
       const Outcome cut = Think(p.fen, SearchDepth, k);
       SnapshotAt = NoDeadline;
       if (CompletedIterations(cut.lines) == SearchDepth) continue;  // the search ended first
+      checked++;
       ASSERT_EQ(Snapshot.size(), static_cast<size_t>(U) + 1);
       int changed = 0;
       for (size_t i = 0; i <= static_cast<size_t>(U); i++) {
@@ -172,6 +174,7 @@ TEST(Deadline, UnwindingNodesStoreNothing) {
       EXPECT_GT(changed, 0) << "the play pass stores its own entries";
     }
   }
+  EXPECT_GT(checked, 5);
 }
 
 TEST(Deadline, NoDeadlineSearchesAsBefore) {
