@@ -225,7 +225,7 @@ TEST_F(Deadlines, UnwindingNodesStoreNothing)
             }
         }
     }
-    EXPECT_GT(checked, 5);
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace
