@@ -13,7 +13,7 @@ against the clock it had, the least time left after a move, and the largest over
 move against the budget the engine gives itself (worked out here from the clock xboard sent).
 
     python3 xboard_clock_matches.py --bin DIR --out DIR --match ... [--match ...]
-                                    [--sanitized-match ...] [--parallel N]
+                                    [--sanitized-match ...] [--parallel N] [--draw-after MOVES]
 Exit status 0 when no fault, 1 on a fault, 77 when xboard is missing outside CI.
 """
 import argparse
@@ -139,6 +139,8 @@ def run_match(spec, args, results):
            "-testClaims", "true", "-checkMates", "true", "-autoCallFlag", "true",
            "-saveSettingsOnExit", "false", "-soundProgram", "",
            "-animateMoving", "false", "-flashCount", "0"] + xargs
+    if args.draw_after:
+        cmd += ["-adjudicateDrawMoves", str(args.draw_after)]
     faults, notes = [], []
     try:
         proc = subprocess.run(cmd, env=dict(os.environ, HOME=home), stdout=subprocess.PIPE,
@@ -200,6 +202,8 @@ def main(argv=None):
                         help="the matches of the sanitizer build (env CHESS_SANITIZED), in place of --match")
     parser.add_argument("--parallel", type=int, default=4)
     parser.add_argument("--timeout", type=float, default=1500.0)
+    parser.add_argument("--draw-after", type=int, default=None,
+                        help="xboard adjudicates a draw after this many moves (keeps CI games short)")
     args = parser.parse_args(argv)
     if not xboard_match.find_program(xboard_match.XBOARD_CANDIDATES) or not xboard_match.find_program(("xvfb-run",)):
         xboard_match.skip_or_fail("xboard or xvfb-run not installed (Debian packages xboard, xvfb, xauth)")
