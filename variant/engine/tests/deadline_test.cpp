@@ -127,11 +127,10 @@ const Position Positions[] = {
 const int Deadlines[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89};
 
 TEST(Deadline, CutShortSearchLeavesTheGameAsTheLastCompletedIteration) {
-  const bool sanitized = std::getenv("CHESS_SANITIZED") != nullptr;
   int cutShort = 0;
   for (const Position &p : Positions) {
     SCOPED_TRACE(p.name);
-    const int maxDepth = sanitized ? SearchDepth - 1 : SearchDepth;
+    const int maxDepth = SearchDepth;
     std::map<int, Outcome> refs;  // by completed iterations
     for (int k : Deadlines) {
       SCOPED_TRACE("deadline " + std::to_string(k));
