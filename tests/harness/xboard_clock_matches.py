@@ -126,36 +126,37 @@ def run_match(spec, args, results):
 
     pgn = os.path.join(args.out, name + ".pgn")
     debug = os.path.join(args.out, name + ".debug.txt")
-    for path in (pgn, debug):
-        if os.path.exists(path):
-            os.remove(path)
-    home = tempfile.mkdtemp(prefix="xboard-home-")
-    fcp, fd = command(first)
-    scp, sd = command(second)
-    cmd = [xvfb, "-a", xboard, "-fcp", fcp, "-fd", fd, "-scp", scp, "-sd", sd,
-           "-firstProtocolVersion", protocol(first), "-secondProtocolVersion", protocol(second),
-           "-matchMode", "true", "-matchGames", str(games), "-sgf", pgn, "-xexit",
-           "-debug", "-nameOfDebugFile", debug,
-           "-testClaims", "true", "-checkMates", "true", "-autoCallFlag", "true",
-           "-saveSettingsOnExit", "false", "-soundProgram", "",
-           "-animateMoving", "false", "-flashCount", "0"] + xargs
-    if args.draw_after:
-        cmd += ["-adjudicateDrawMoves", str(args.draw_after)]
     faults, notes = [], []
-    try:
-        proc = subprocess.run(cmd, env=dict(os.environ, HOME=home), stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True, timeout=args.timeout)
-        if proc.returncode != 0:
-            faults.append("xboard exit status %d" % proc.returncode)
-    except subprocess.TimeoutExpired:
-        faults.append("xboard did not finish within %.0f s" % args.timeout)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
+    if not args.report_only:
+        for path in (pgn, debug):
+            if os.path.exists(path):
+                os.remove(path)
+        home = tempfile.mkdtemp(prefix="xboard-home-")
+        fcp, fd = command(first)
+        scp, sd = command(second)
+        cmd = [xvfb, "-a", xboard, "-fcp", fcp, "-fd", fd, "-scp", scp, "-sd", sd,
+               "-firstProtocolVersion", protocol(first), "-secondProtocolVersion", protocol(second),
+               "-matchMode", "true", "-matchGames", str(games), "-sgf", pgn, "-xexit",
+               "-debug", "-nameOfDebugFile", debug,
+               "-testClaims", "true", "-checkMates", "true", "-autoCallFlag", "true",
+               "-saveSettingsOnExit", "false", "-soundProgram", "",
+               "-animateMoving", "false", "-flashCount", "0"] + xargs
+        if args.draw_after:
+            cmd += ["-adjudicateDrawMoves", str(args.draw_after)]
+        try:
+            proc = subprocess.run(cmd, env=dict(os.environ, HOME=home), stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True, timeout=args.timeout)
+            if proc.returncode != 0:
+                faults.append("xboard exit status %d" % proc.returncode)
+        except subprocess.TimeoutExpired:
+            faults.append("xboard did not finish within %.0f s" % args.timeout)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
     found = []
     if os.path.exists(pgn):
         with open(pgn, encoding="latin-1") as f:
             found = xboard_match.read_games(f.read())
-    if len(found) != games:
+    if len(found) != games and not args.report_only:
         faults.append("%d games in the PGN, expected %d" % (len(found), games))
     losses = {}
     lines = []
@@ -202,6 +203,8 @@ def main(argv=None):
                         help="the matches of the sanitizer build (env CHESS_SANITIZED), in place of --match")
     parser.add_argument("--parallel", type=int, default=4)
     parser.add_argument("--timeout", type=float, default=1500.0)
+    parser.add_argument("--report-only", action="store_true",
+                        help="play nothing: report on the PGN files and traffic already in --out")
     parser.add_argument("--draw-after", type=int, default=None,
                         help="xboard adjudicates a draw after this many moves (keeps CI games short)")
     args = parser.parse_args(argv)
