@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board.h"
+#include "driver.h"
 #include "search.h"
 
 namespace {
@@ -226,6 +227,34 @@ TEST_F(Deadlines, UnwindingNodesStoreNothing)
         }
     }
     EXPECT_GE(checked, 4);
+}
+
+TEST_F(Deadlines, FromTheBudgetAndTheClock)
+{
+    // Four times the budget, at most a third of the clock after a margin of 100 ms, never
+    // below 0; none while sd has set a depth limit.
+    struct Case {
+        int tlim, timeLeft;
+        long long deadline;
+    } cases[] = {
+        {2167, 120000, 4 * 2167},   // 2 minutes: the budget's multiple
+        {120, 1000, 300},           // 1 s a move: a third of what the margin leaves
+        {30, 400, 100},
+        {0, 50, 0},                 // no time: stop at once
+        {-5, -300, 0},              // a clock past zero
+    };
+    const int depth = MaxDepth;
+    const int left = TimeLeft;
+    MaxDepth = 97;  // as at start-up: no sd given
+    for (const Case& c : cases) {
+        tlim = c.tlim;
+        TimeLeft = c.timeLeft;
+        EXPECT_EQ(static_cast<long long>(HardDeadline()), c.deadline) << c.tlim << " " << c.timeLeft;
+    }
+    MaxDepth = 8;
+    EXPECT_EQ(HardDeadline(), NoDeadline) << "a depth set with sd is searched to the end";
+    MaxDepth = depth;
+    TimeLeft = left;
 }
 
 }  // namespace
