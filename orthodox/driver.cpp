@@ -19,6 +19,7 @@ constexpr int LineSize = 256;         // 255 characters and the terminator
 constexpr int DefaultMoves = 40;      // moves per period assumed when none are left
 constexpr int HintDepth = 6;
 constexpr int HintTimeC = 10000;      // edition c thinks this long for a hint
+constexpr int HintStopC = 2 * HintTimeC;  // and gives up an iteration running past this
 constexpr int HintTimeAB = 1000;
 constexpr int EpMark = 64;            // snapshot bit of the e.p. square
 constexpr int RepetitionSpan = 100;   // half-moves looked back for a repetition
@@ -132,6 +133,7 @@ void EngineTurn()
         if (limit * 5 > TimeLeft) limit = TimeLeft / 5;
         tlim = static_cast<int>(0.6 * static_cast<double>(limit));
     }
+    Deadline = HardDeadline();
     PromPiece = 'q';
     N = 0;
     if (Unchecked && KingCapturable()) {
@@ -304,6 +306,7 @@ void Hint()
     Ticks = GetTickCount();
     if constexpr (EditionC) {
         tlim = HintTimeC;
+        Deadline = HintStopC;
         ClearLocks();  // as for the engine's own thinking: no entry of another position
         D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
     } else {

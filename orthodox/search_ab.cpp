@@ -41,6 +41,17 @@ bool TimeForAnother(int iteration)
     return tlim > 0 && Elapsed(Ticks) < static_cast<unsigned>(tlim) && iteration <= MaxDepth;
 }
 
+// Take back a move made in the scan: the rook of a castling to its corner, the squares the
+// move emptied and entered as they were.
+inline void Unmake(int side, int u, int from, int to, int capSq, int victim, int rookSq, int skipSq)
+{
+    b[rookSq] = static_cast<signed char>(side + RookOf);
+    b[skipSq] = 0;
+    b[to] = 0;
+    b[from] = static_cast<signed char>(u);
+    b[capSq] = static_cast<signed char>(victim);
+}
+
 // Score of a pawn move's structure: a neighbour of the same kind two files away and, in
 // edition a, a moved king right behind count in its favour.
 int PawnTerm(int side, int from, int u)
@@ -70,6 +81,10 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     }
     bestFrom &= ~M;
     int nullScore = I;
+    const bool thinking = lastTo == ThinkMode && K == I;  // the root choosing the engine's move
+    if (thinking) Armed = Stopped = false;
+    bool cutShort = false;  // the running iteration passed the deadline
+    int rootBest = 0, rootFrom = 0, rootTo = 0;  // the root's last completed iteration
 
     for (;;) {
         // 2. Iterative deepening: the wanted iterations, then, at the thinking root, more
@@ -77,10 +92,17 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         const int before = iteration++;
         bool run = before < depth || iteration < AlwaysBelow;
         if (!run && lastTo == ThinkMode && K == I) {
-            if (!TimeForAnother(iteration)) {
+            if (cutShort || !TimeForAnother(iteration)) {
                 K = bestFrom;
                 L = static_cast<signed char>(bestTo & 0x77);
                 iteration = PlayPassAB;
+                Armed = false;  // the play pass always completes
+            } else {
+                // An iteration the clock test let start: the deadline may cut it short.
+                rootBest = best;
+                rootFrom = bestFrom;
+                rootTo = bestTo;
+                Armed = Deadline != NoDeadline;
             }
             run = true;
         }
@@ -89,16 +111,17 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         // 3. Set-up: start where the best move starts, try it first, null move (a only).
         const int start = bestFrom;
         int hashFirst = bestTo & S;
+        int from = start;
         if constexpr (EditionA) {
             nullScore = iteration >= 3 ? D(24 - side, -beta, 1 - beta, -eval, J, Z, S, S, iteration - 3) : I;
+            if (Stopped) goto stopped;
             best = (-nullScore < beta || R > NullMoveOff) ? (iteration == 2 ? eval : -I) : -nullScore;
         } else {
             best = iteration > 1 ? -I : eval;
         }
-        CountNode();
+        if (CountNode()) goto stopped;
 
         // 4. Square scan from the start square round the board.
-        int from = start;
         do {
             const int u = b[from];
             if (u & side) {
@@ -170,6 +193,10 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                                 score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, childDepth);
                             else if (iteration > 3 || score > curAlpha)
                                 score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, iteration - 1);
+                            if (Stopped) {
+                                Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+                                goto stopped;
+                            }
                             // Play test at the root: the named move, if the reply cannot
                             // take the king, stays on the board.
                             if ((lastTo & 8) && K != I) {
@@ -188,12 +215,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                                 }
                                 score = best;
                             }
-                            // Unmake.
-                            b[rookSq] = static_cast<signed char>(side + RookOf);
-                            b[skipSq] = 0;
-                            b[to] = 0;
-                            b[from] = static_cast<signed char>(u);
-                            b[capSq] = static_cast<signed char>(victim);
+                            Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
                         }
                         // Best move so far (edition b only looks at moves it made); then,
                         // after the stored move, generate this direction afresh.
@@ -245,12 +267,24 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
             else if (nullScore != I)
                 best = 0;
         }
+        if (Stopped) goto stopped;
         a->lock = Z;
         a->score = best;
         a->depth = static_cast<std::int8_t>(iteration);
         a->from = static_cast<std::uint8_t>(bestFrom | (best > alpha ? 8 : 0) | (best < beta ? S : 0));
         a->to = static_cast<std::uint8_t>(bestTo);
         if (lastTo == ThinkMode && Post) PrintThinking(iteration, best, bestFrom, bestTo);
+        continue;
+
+    stopped:
+        // Past the deadline nothing of this iteration counts: a node returns without storing;
+        // the thinking root takes up its last completed iteration's result and plays it.
+        if (!thinking) return 0;
+        Stopped = false;
+        best = rootBest;
+        bestFrom = rootFrom;
+        bestTo = rootTo;
+        cutShort = true;
     }
 
     // 9. Leave the best move for a report call; one point per ply toward the evaluation.

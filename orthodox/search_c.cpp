@@ -28,6 +28,16 @@ bool TimeForAnother(int iteration, int depth)
            iteration <= MaxDepth;
 }
 
+// Take back a move made in the scan; the rook of a castling goes back unmoved.
+inline void Unmake(int side, int u, int from, int to, int capSq, int victim, int rookSq, int skipSq)
+{
+    b[rookSq] = static_cast<signed char>(side + RookOf + UnmovedBit);
+    b[skipSq] = 0;
+    b[to] = 0;
+    b[from] = static_cast<signed char>(u);
+    b[capSq] = static_cast<signed char>(victim);
+}
+
 void PrintLine(const char* prefix, int iteration, int best, int bestFrom, int bestTo)
 {
     std::printf("%s%2d %6d %8d %10d %c%c%c%c\n", prefix, iteration - 1, best, static_cast<int>(Elapsed(Ticks) / 10), N,
@@ -61,14 +71,24 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     } else {
         bestFrom = bestTo = iteration = 0;
     }
-    CountNode();
+    const bool thinking = lastTo == ThinkMode;  // the root thinking about a move
+    if (thinking) Armed = Stopped = false;
+    if (CountNode()) return 0;
     int best = 0;
     const bool root = (lastTo & 8) != 0;
+    int rootBest = 0, rootFrom = 0, rootTo = 0;  // the root's last completed iteration
 
     // 2. Iterations 1 to depth; the thinking root goes on while time allows.
     for (;;) {
         const int before = iteration++;
-        if (!(before < depth || (lastTo == ThinkMode && TimeForAnother(iteration, depth)))) break;
+        if (!(before < depth || (thinking && TimeForAnother(iteration, depth)))) break;
+        if (thinking && before >= depth && !(depth == 0 && iteration <= 2)) {
+            // An iteration the clock test let start: the deadline may cut it short.
+            rootBest = best;
+            rootFrom = bestFrom;
+            rootTo = bestTo;
+            Armed = Deadline != NoDeadline;
+        }
 
         // 3. Set-up: start at the best move's square and mark that move to be tried first.
         const int start = bestFrom;
@@ -131,6 +151,10 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                                                          LockTerm(capSq, victim) + static_cast<std::uint32_t>(rookSq - S);
                             score = -D(24 - side, -beta - (beta > eval ? 1 : 0), -(best > alpha ? best : alpha),
                                        -(eval + score + gain), childJ, childZ, skipSq, to, childDepth);
+                            if (Stopped) {
+                                Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+                                goto stopped;
+                            }
                             if (score > eval) score--;
                             // Play the move K-L if the reply cannot take the king.
                             if (lastTo == PlayMode) {
@@ -148,12 +172,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                                 }
                                 score = best;
                             }
-                            // Unmake; the rook of a castling goes back unmoved.
-                            b[rookSq] = static_cast<signed char>(side + RookOf + UnmovedBit);
-                            b[skipSq] = 0;
-                            b[to] = 0;
-                            b[from] = static_cast<signed char>(u);
-                            b[capSq] = static_cast<signed char>(victim);
+                            Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
                             if (bestTo & TryFirst) {
                                 // The marked move sets the score to beat; then generate this
                                 // direction afresh.
@@ -196,6 +215,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         if ((best > DecisiveScore || best < -DecisiveScore) && !(root && iteration == 1)) iteration = MateDepth;
         // No legal move: let the opponent move instead; a king capture means mate.
         if (best == -I) best = -D(24 - side, -I, I, 0, J, Z, S, lastTo, 1) / 2;
+        if (Stopped) goto stopped;
         // Store unless an exact entry of a deeper search is there.
         if (a->lock == 0 || (a->from & M) != M || a->depth <= iteration) {
             a->lock = Z;
@@ -206,7 +226,19 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
             a->to = static_cast<std::uint8_t>(bestTo);
         }
         if (lastTo == ThinkMode && Post) PrintLine("", iteration, best, bestFrom, bestTo);
+        continue;
+
+    stopped:
+        // Past the deadline nothing of this iteration counts: a node returns without storing;
+        // the thinking root takes up its last completed iteration's result and ends.
+        if (!thinking) return 0;
+        Stopped = false;
+        best = rootBest;
+        bestFrom = rootFrom;
+        bestTo = rootTo;
+        break;
     }
+    if (thinking) Armed = false;
 
     // 8. Exit: the final line of a thinking call; a root call leaves its best move.
     if (lastTo == ThinkMode && Post) PrintLine("tellics ", iteration, best, bestFrom, bestTo);

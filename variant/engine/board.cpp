@@ -1,9 +1,8 @@
-// The engine's global state, the start position, the board print and the millisecond clock.
+// The engine's global state, the start position and the board print.
 #include "vornix.h"
 
 #include <cstdio>
 #include <cstring>
-#include <sys/time.h>
 
 signed char b[BoardBytes];
 
@@ -22,6 +21,7 @@ int BW = 8, BH = 8;
 int Side, Q, O = S, LL, R, Fifty, K, PromPiece, J, Z;
 signed char L;
 int N, Ticks, tlim, MaxDepth = 30, Post, Score, GamePtr;
+int Deadline = NoDeadline;
 
 int GameHistory[HistorySize];
 int HistPtr;
@@ -74,13 +74,4 @@ void pboard() {
     for (int c = 0; c < BW; c++) std::printf(" %c", n[b[16 * r + c] & 31]);
     std::printf(" \n");
   }
-}
-
-int GetTickCount() {
-  timeval t;
-  gettimeofday(&t, nullptr);
-  // Wraps modulo 2^32 like any millisecond counter; only differences are used.
-  uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u +
-                                      static_cast<uint64_t>(t.tv_usec) / 1000u);
-  return static_cast<int>(ms);
 }

@@ -20,7 +20,20 @@ constexpr int ReductionDepth = 5;    // late-move reduction above this iteration
 constexpr int MaxExtensionPly = 100; // check extension only at nodes below this ply
 constexpr int PhaseUnit = 128;
 
+constexpr int PollMask = 4095;       // the clock is read once every 4096 nodes
+
 int Ply;  // calls of D on the stack; a node's ply from the outermost call is Ply - 1
+
+// The hard deadline. While the thinking root runs an iteration that its clock test let start,
+// the node counter reads the clock now and then; once Deadline has passed, every node of the
+// search unwinds at once (moves unmade, nothing stored) and the root plays the best move of
+// its last completed iteration instead.
+bool Armed;        // the running root iteration may be cut short
+bool Stopped;      // the deadline has passed: the nodes on the stack unwind
+int RootBest;      // the root's best score, move and target after its last completed iteration
+int RootFrom;
+int RootTo;
+HashEntry RootEntry;  // the root's own entry after that iteration: its game mark goes there
 
 // Counts a call's ply on entry and gives it back on every return.
 struct PlyGuard {
@@ -102,7 +115,14 @@ struct Node {
         s = (cd > 2 || vp > V || given)
                 ? -D(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd)
                 : vp;
-      } while (s > alpha && ++cd < d);
+      } while (s > alpha && ++cd < d && !Stopped);
+      if (Stopped) {
+        // The deadline has passed: take the move back and leave.
+        J = savedJ;
+        Z = savedZ;
+        UnmakeMove(m, side);
+        return true;
+      }
       vp = s;
       if (root && K != I) {
         if (vp != -I && given) {
@@ -129,6 +149,15 @@ int Elapsed() {
   return static_cast<int>(static_cast<uint32_t>(GetTickCount()) - static_cast<uint32_t>(Ticks));
 }
 
+// One more node. Once every PollMask + 1 nodes an armed search reads the clock; true when the
+// search is to unwind.
+inline bool CountNode() {
+  N = static_cast<int>(static_cast<uint32_t>(N) + 1u);
+  if ((static_cast<uint32_t>(N) & PollMask) != 0) return false;
+  if (Armed && Elapsed() >= Deadline) Stopped = true;
+  return Stopped;
+}
+
 }  // namespace
 
 int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
@@ -144,6 +173,8 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
   nd.savedJ = J;
   nd.savedZ = Z;
   HashEntry *a = nd.entry = keys::Slot(side, epSquare);
+  bool cutShort = false;  // the root's running iteration passed the deadline
+  if (nd.root) Armed = Stopped = false;
 
   // Window: a score equal to eval must stay distinguishable after the +1 of the result.
   if (alpha < eval) alpha--;
@@ -174,7 +205,7 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     const int previous = nd.d++;
     if (!(previous < depth || nd.d < 3)) {
       if (!(nd.root && K == I)) break;
-      const bool timeLeft = Elapsed() < tlim;
+      const bool timeLeft = !cutShort && Elapsed() < tlim;
       // The iteration depth stays below the entry depths that mark an illegal position (98)
       // and a game position (99): whatever the depth limit, the root starts no iteration
       // beyond 97, so no node of its search stores either mark by depth alone.
@@ -184,6 +215,14 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
         L = static_cast<signed char>(nd.bestTo & 127);
         Score = nd.best;
         nd.d = 3;
+        Armed = false;  // the play pass always completes
+      } else {
+        // An iteration the clock test let start: the deadline may cut it short.
+        RootBest = nd.best;
+        RootFrom = nd.bestFrom;
+        RootTo = nd.bestTo;
+        RootEntry = *a;
+        Armed = Deadline != NoDeadline;
       }
     }
 
@@ -198,10 +237,22 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
       nd.P = I;
     if (-nd.P >= beta && R >= NullPhase) nd.best = -nd.P;
     else nd.best = nd.d == 2 ? eval : -I;
-    N = static_cast<int>(static_cast<uint32_t>(N) + 1u);
-
-    ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
+    if (!Stopped && !CountNode())
+      ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
     if (nd.played) return beta;
+    if (Stopped) {
+      // Past the deadline nothing of this iteration counts: a node returns without storing;
+      // the root takes up its last completed iteration's result and goes on to play it.
+      if (!nd.root) return 0;
+      Stopped = false;
+      nd.best = RootBest;
+      nd.bestFrom = RootFrom;
+      nd.bestTo = RootTo;
+      // A node of the unwound iteration may have stored another position in the root's slot.
+      *a = RootEntry;
+      cutShort = true;
+      continue;
+    }
 
     // No legal move and not in check: stalemate, with the empty move 0-0.
     if (nd.best == -I && nd.P != I) {
@@ -227,6 +278,7 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     }
   }
 
+  if (nd.root) Armed = false;
   if (lastTo & ReportFlag) {
     K = nd.bestFrom;
     L = static_cast<signed char>(nd.bestTo & 127);

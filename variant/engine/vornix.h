@@ -75,6 +75,7 @@ extern int J, Z;       // hash keys of the current position (index, lock)
 extern int N;          // node counter (iterations of calls of D)
 extern int Ticks;      // clock at the start of thinking
 extern int tlim;       // time budget in milliseconds
+extern int Deadline;   // hard stop of a thinking search, ms after Ticks (NoDeadline: none)
 extern int MaxDepth;   // iteration depth limit (starts at 30)
 extern int Post;       // thinking output on (1) / off (0)
 extern int Score;      // score of the move the engine chose
@@ -98,6 +99,9 @@ struct HashEntry {
   signed char bounds;  // 8 lower bound, 128 (as a byte: -128) upper bound
 };
 static_assert(sizeof(HashEntry) == 12, "hash entries are 12 bytes");
+
+// Deadline value of a search that may run as long as its iterations take.
+constexpr int NoDeadline = 0x7fffffff;
 
 constexpr int BoundLower = 8;
 constexpr int BoundUpper = 128;

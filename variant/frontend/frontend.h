@@ -57,6 +57,7 @@ void MemoryCommand(const char *cmd);
 
 // ---- time control ----
 int TimeBudget();              // tlim for the search about to start
+int HardDeadline();            // Deadline for it, from tlim and the clock (after TimeBudget)
 void ClockAfterMove(int now);  // the engine's clock after its move, given the clock reading now
 void LevelCommand(const char *cmd);
 void StCommand(const char *cmd);

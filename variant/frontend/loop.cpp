@@ -41,6 +41,7 @@ void EngineMove() {
   }
   Ticks = GetTickCount();
   tlim = TimeBudget();
+  Deadline = HardDeadline();
   PromPiece = 0;
   N = 0;
   K = I;

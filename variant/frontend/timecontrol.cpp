@@ -19,6 +19,10 @@ constexpr int CentisecondMs = 10;
 constexpr int AssumedMoves = 40;  // moves planned for when no move count applies
 constexpr int SpareMoves = 7;     // the budget spreads the time over the moves left plus these
 constexpr int ClockShare = 15;    // never more than this fraction of the clock on one move
+constexpr int StartMaxDepth = 30; // the depth limit until sd sets one
+constexpr int SafetyMs = 100;     // kept back for the interface's and the system's delays
+constexpr int HardFactor = 4;     // an iteration may run on to this many times the budget
+constexpr int HardShare = 3;      // but never past this fraction of the clock (less the margin)
 
 }  // namespace
 
@@ -37,6 +41,16 @@ int TimeBudget() {
   if (limit > cap) return cap;
   if (limit < INT_MIN) return INT_MIN;
   return static_cast<int>(limit);
+}
+
+int HardDeadline() {
+  // A depth set with sd is searched to the end, however long it takes.
+  if (MaxDepth != StartMaxDepth) return NoDeadline;
+  long long hard = static_cast<long long>(tlim) * HardFactor;
+  long long share = (static_cast<long long>(TimeLeft) - SafetyMs) / HardShare;
+  if (share < hard) hard = share;
+  if (hard < 0) hard = 0;
+  return hard < NoDeadline ? static_cast<int>(hard) : NoDeadline - 1;
 }
 
 void ClockAfterMove(int now) {

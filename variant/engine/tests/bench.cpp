@@ -1,12 +1,17 @@
 // Search speed of the vornix engine: a fixed search (no clock limit, fixed depth, no random
 // term) from a few positions; prints nodes, time and nodes per second. Not a test.
+//   vornix_engine_bench [max iteration depth] [armed]
+// With "armed" the search runs under a hard deadline it never reaches, so the clock is read
+// every few thousand nodes; the nodes must be the same.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "support.h"
 
 int main(int argc, char **argv) {
   const int maxDepth = argc > 1 ? std::atoi(argv[1]) : 9;
+  const bool armed = argc > 2 && std::strcmp(argv[2], "armed") == 0;
   vt::LoadDescription(vt::OrthodoxDescription);
   struct Position {
     const char *name, *fen;
@@ -23,6 +28,7 @@ int main(int argc, char **argv) {
     N = 0;
     MaxDepth = maxDepth;
     tlim = 1 << 30;
+    Deadline = armed ? 1 << 30 : NoDeadline;
     Ticks = GetTickCount();
     int start = GetTickCount();
     D(Side, -I, I, Q, O, LL | S, 3);

@@ -158,3 +158,35 @@ TEST(Clock, IncrementIsAddedAndClockWrapIsHarmless) {
   EXPECT_EQ(TimeLeft, 60000 - 500 + 2000);
   EXPECT_EQ(MovesLeft, -1);
 }
+
+// The hard deadline of the search: four times the budget, at most a third of the clock after
+// a margin of 100 ms, never below 0; none while sd has set a depth limit.
+TEST(Clock, HardDeadline) {
+  struct Case {
+    const char *commands[3];
+    int deadline;
+  } cases[] = {
+      {{"level 40 5 0"}, 4 * 3829},            // the budget's multiple
+      {{"st 1"}, 4 * 66},                      // 1 s a move: 264 ms, a third would be 300
+      {{"st 1", "time 50"}, 4 * 33},           // 500 ms left: still the budget's multiple
+      {{"st 1", "time 30"}, 66},               // 300 ms left: (300 - 100) / 3 is the smaller
+      {{"level 40 5 0", "time 8"}, 0},         // 80 ms on the clock: stop at once
+      {{"level 40 5 0", "time -100"}, 0},      // a clock past zero
+      {{"level 0 2 12", "time 1500"}, 4 * 1000},  // 15 s left, 12 s a move: budget 1/15 of it
+  };
+  const int depth = MaxDepth;
+  MaxDepth = 30;  // as at start-up: no sd given
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.commands[0]);
+    MovesLeft = 0;
+    for (const char *cmd : c.commands)
+      if (cmd) Send(cmd);
+    tlim = TimeBudget();
+    EXPECT_EQ(HardDeadline(), c.deadline);
+  }
+  Send("level 40 5 0");
+  Send("sd 6");
+  tlim = TimeBudget();
+  EXPECT_EQ(HardDeadline(), NoDeadline) << "a depth set with sd is searched to the end";
+  MaxDepth = depth;
+}
