@@ -2,12 +2,21 @@
 // and the probe of its entry. Keys are added and subtracted modulo 2^32.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "vornix.h"
 
 namespace keys {
 
-// Little-endian 32-bit word of T starting at byte i.
+// Little-endian 32-bit word of T starting at byte i: one unaligned load on a little-endian
+// machine, the bytes assembled one by one elsewhere.
 inline uint32_t Word(int i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t word;
+    std::memcpy(&word, T + i, sizeof word);
+    return word;
+  }
   return static_cast<uint32_t>(T[i]) | static_cast<uint32_t>(T[i + 1]) << 8 |
          static_cast<uint32_t>(T[i + 2]) << 16 | static_cast<uint32_t>(T[i + 3]) << 24;
 }

@@ -71,9 +71,15 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
   // A scan start off the board would never come round again; start at the corner instead.
   if (OffBoard(scanStart)) scanStart = 0;
   int x = scanStart;
-  do {
+  for (;;) {
+    // Squares without a piece of the side to move are passed in a loop of their own, which
+    // keeps nothing of the piece loop's state alive.
+    while (!b[x] || (b[x] & BlackBit) != side) {
+      x = NextSquare(x);
+      if (x == scanStart) return;
+    }
     const int u = b[x];
-    if (u && (u & BlackBit) == side) {
+    {
       const int p = u & TypeMask;
       for (int j = od[p] + 1; o[j]; j++) {
       stepStart:
@@ -138,7 +144,8 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
       }
     }
     x = NextSquare(x);
-  } while (x != scanStart);
+    if (x == scanStart) return;
+  }
 }
 
 // Make a visited move on the board (the promotion / advance change is the search's, since its
