@@ -57,7 +57,7 @@ std::vector<std::string> Trace(const std::string &description, unsigned seed, in
   std::mt19937 rng(seed);
   std::string game;
   for (int ply = 0; ply < plies; ply++) {
-    std::vector<std::string> legal = vt::LegalMoves(promo);
+    std::vector<std::string> legal = vt::ReplyLegalMoves(promo);
     std::string line = "after" + game + ":";
     for (const std::string &m : legal) line += " " + m;
     out.push_back(line);

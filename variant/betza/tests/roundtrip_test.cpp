@@ -25,7 +25,9 @@ std::vector<std::string> SectionNames(const char *file) {
 void RoundTripFile(const char *file) {
   std::vector<std::string> names = SectionNames(file);
   ASSERT_FALSE(names.empty()) << file;
-  const int plies = bt::Sanitized() ? 12 : 40;
+  // Thirty plies: deeper into some ten-file games (carrera with seed 7, ply 38) a single
+  // depth-3 call of the search that plays a move runs to a hundred million nodes.
+  const int plies = bt::Sanitized() ? 12 : 30;
   const int depth = bt::Sanitized() ? 2 : 3;
   for (const std::string &name : names) {
     SCOPED_TRACE(std::string(file) + " section " + (name.empty() ? "(start-up)" : name));

@@ -292,6 +292,21 @@ uint64_t Perft(int depth, const std::string &promoLetters) {
   return total;
 }
 
+std::vector<std::string> ReplyLegalMoves(const std::string &promoLetters) {
+  std::set<std::pair<int, int>> seen;
+  std::vector<std::string> out;
+  for (const Move &m : PseudoMoves()) {
+    if (!seen.insert({m.from, m.to}).second || !LegalByReply(m)) continue;
+    if (m.p <= BlackPawn && PawnGain(m) > 64) {
+      for (char letter : promoLetters) out.push_back(MoveName(m.from, m.to) + letter);
+    } else {
+      out.push_back(MoveName(m.from, m.to));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 int Report(int depth) {
   K = I;
   return D(Side, -I, I, Q, O, LL | 512, depth);

@@ -59,6 +59,9 @@ bool Play(const std::string &move);  // "e2e4", "e7e8n"
 // (promotions once per promotion letter given), sorted.
 std::vector<std::string> LegalMoves(const std::string &promoLetters = "qrbn");
 uint64_t Perft(int depth, const std::string &promoLetters = "qrbn");
+// The legal moves as the move loop's own reply test judges them (no search per move): the
+// same verdict as D's, much cheaper, for tests that list the moves of many positions.
+std::vector<std::string> ReplyLegalMoves(const std::string &promoLetters = "qrbn");
 
 // The best move D reports (report call, depth 3): returns the score, K/L hold the move.
 int Report(int depth = 3);
