@@ -156,19 +156,24 @@ def thinking_time():
 
 # ---- inputs the fuzzers found --------------------------------------------------------------
 
+def kept(folder):
+    """The kept inputs of a folder (its placeholder file aside)."""
+    return sorted(n for n in os.listdir(folder) if not n.startswith(".")) if os.path.isdir(folder) else []
+
+
 def fuzz_regressions():
     """Each kept input is replayed through the program: the lines of a vornix_loop case as
     standard input, a vornix_ini case as the piece-description file of a session."""
     ran = 0
     loop_dir = os.path.join(REGRESSIONS, "vornix_loop")
-    for name in sorted(os.listdir(loop_dir)) if os.path.isdir(loop_dir) else []:
+    for name in kept(loop_dir):
         with open(os.path.join(loop_dir, name), "rb") as f:
             data = f.read().decode("latin-1")
         status, _ = run_to_end(args=("12",), stdin="sd 3\n" + data.replace("\0", ""), timeout=120)
         expect(status, 0, "loop case %s" % name)
         ran += 1
     ini_dir = os.path.join(REGRESSIONS, "vornix_ini")
-    for name in sorted(os.listdir(ini_dir)) if os.path.isdir(ini_dir) else []:
+    for name in kept(ini_dir):
         with open(os.path.join(ini_dir, name), "rb") as f:
             data = f.read().decode("latin-1")
         sections = [l.split()[1] for l in data.split("\n") if l.startswith("Game:") and len(l.split()) > 1]
