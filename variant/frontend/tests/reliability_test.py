@@ -8,7 +8,7 @@ import os
 import sys
 
 from referee import find_referee, Referee
-from vornix_session import GREETING, ORTHODOX, PIECES, VERSION, WIDE10, Session, run_groups, run_to_end
+from vornix_session import GREETING, ORTHODOX, PIECES, VERSION, VORNIX, WIDE10, Session, run_groups, run_to_end
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REGRESSIONS = os.path.join(HERE, "..", "fuzz", "regressions")
@@ -154,6 +154,142 @@ def thinking_time():
             assert 0 <= int(row[2]) <= 500, "time column %r of %r" % (row[2], row)
 
 
+# ---- the table of bad inputs ---------------------------------------------------------------
+
+OPENING = ["e2e4", "e7e5"]
+NEXT_MOVE = "g1f3"  # legal after OPENING: the game goes on after each bad input
+ERROR = "Error (unknown command): %s"
+# (what, lines sent, the answer: the design's or a clear refusal). Every case is sent in the
+# middle of a game; the board after it must be the board before it and the next move legal.
+BAD_INPUTS = [
+    ("300 characters", ["a" * 300], [ERROR % ("a" * 255)]),
+    ("255 and a move", ["x" * 255 + "e2e4"], [ERROR % ("x" * 255)]),
+    ("255 and quit", ["x" * 255 + "quit"], [ERROR % ("x" * 255)]),
+    ("4000 characters", ["p" * 4000], [ERROR % ("p" * 255)]),
+    ("a ping of 255", ["ping" + " " * 251 + "quit"], ["pong 0"]),
+    ("NUL in a move", ["e2\0e4", "zz1", "zz2"], [ERROR % "e2", ERROR % "zz1", ERROR % "zz2"]),
+    ("NUL first", ["\0ping 4"], []),
+    ("NUL in a word", ["pi\0ng 4"], [ERROR % "pi"]),
+    ("bytes above 127", ["\xe9\xe8\xff"], [ERROR % "\xe9\xe8\xff"]),
+    ("a move of bytes above 127", ["\xe92\xe94"], [ERROR % "\xe92\xe94"]),
+    ("control bytes", ["\x01\x02\x1b[2J"], [ERROR % "\x01\x02\x1b[2J"]),
+    ("CR LF", ["ping 5\r", "p\r"[:-1] + "ing 6\r"], ["pong 5", "pong 6"]),
+    ("a lone CR", ["\r"], []),
+    ("moves off the board", ["e2e9", "i2i4", "e0e4", "a1a0", "`1a2"], [ERROR % m for m in ["e2e9", "i2i4", "e0e4", "a1a0", "`1a2"]]),
+    ("an illegal move", ["e1e3"], ["Illegal move:e1e3", ""]),
+    ("malformed numbers", ["st abc", "st", "sd abc", "sd", "level x y z", "level 40", "level 40 5:x 0",
+                           "time abc", "time", "otim x", "memory abc", "memory", "memory -1",
+                           "option Resign=abc", "option Resign Threshold=abc", "option Resign Threshold=",
+                           "option Dummy Slider Example=abc", "option Ini File=", "option"], []),
+    ("numbers out of range", ["st -5", "st 99999999999", "sd 99999999999", "level -1 -1 -1",
+                              "level 99999999999 99999999999 99999999999", "time -1", "time 99999999999",
+                              "option Resign Threshold=99999999999", "option Resign Threshold=-5",
+                              "sd 3", "st 1"], []),
+    ("ping numbers", ["ping abc", "ping 99999999999999999999", "ping -2147483648"],
+     ["pong 0", "pong -1", "pong -2147483648"]),
+    ("a hint", ["hint"], None),
+]
+
+
+def position_after(s, moves):
+    s.ask("new", "force", *moves)
+    return s.board()
+
+
+def bad_inputs():
+    tried = 0
+    with Session() as s:
+        for what, lines, answer in BAD_INPUTS:
+            before = position_after(s, OPENING)
+            got = s.ask(*lines)
+            if answer is not None:
+                expect(got, answer, what)
+            expect(s.board(), before, "%s: the game is unchanged" % what)
+            expect(said(s, NEXT_MOVE), [], "%s: the game goes on" % what)
+            tried += len(lines)
+        # undo and remove storms: more take-backs than moves, then the game goes on
+        before = position_after(s, [])
+        s.ask(*OPENING, NEXT_MOVE, *(["remove"] * 5 + ["undo"] * 5))
+        expect(s.board(), before, "undo storm: back at the start")
+        expect(said(s, *OPENING), [], "undo storm: the game goes on")
+        # a variant switch mid-game: the variant's start position, the record kept; the
+        # take-back then replays the moves the new start allows
+        s.ask("new", "force", *OPENING, "variant normal")
+        expect(s.board(), START, "variant mid-game: start position")
+        s.ask("undo")
+        expect(len(s.board()), 8, "undo after a variant switch")
+        expect(s.close(), 0, "exit status")
+        tried += 20
+    # set-up positions the rules do not allow: the engine answers with a legal move, a result
+    # or a resignation, never with a move the position does not have
+    impossible = [
+        ("no white king", ["Qd1", "c", "Ke8"]),
+        ("no kings", ["Qd1", "c", "Qd8"]),
+        ("two white kings", ["Ke1", "Kd4", "c", "Ke8"]),
+        ("pawns on the last ranks", ["Ke1", "Pa8", "Pb1", "c", "Ke8", "Ph1", "Pg8"]),
+        ("the king to move can be taken", ["Kd1", "Qd4", "Pa2", "Pb7", "c", "Kh8", "Rh1"]),
+        ("garbage lines", ["Ke1", "Zz9", "K", "Kz1", "Ki1", "Ke0", "x", "\xff\xfe", "#x"[1:], "Qd1", "c", "Ke8"]),
+    ]
+    answer_pattern = ("move ", "resign", "1-0", "0-1", "1/2-1/2")
+    for what, pieces in impossible:
+        with Session() as s:
+            s.ask("new", "force", "edit", "#", *pieces, ".")
+            got = [l for l in s.ask("sd 2", "go") if not l[:1].isdigit() and not l.startswith(" ")]
+            assert got and got[-1].startswith(answer_pattern), "%s: answer %r" % (what, got)
+            if got[-1].startswith("move "):
+                move = got[-1][5:]
+                assert all(c in "abcdefgh12345678" for c in move), "%s: move %r" % (what, move)
+            expect(len(s.board()), 8, "%s: board print" % what)
+            expect(s.close(), 0, "%s: exit status" % what)
+            tried += len(pieces)
+    print("bad inputs: %d lines tried" % tried)
+
+
+# ---- the shipped file, cut ---------------------------------------------------------------
+
+def shipped_lines():
+    with open(os.path.join(os.path.dirname(VORNIX), "vrnx.ini")) as f:
+        return f.read().split("\n")
+
+
+def ini_cuts():
+    """Every prefix of the shipped vrnx.ini by lines: within the start-up description each is
+    the program's start-up file, beyond it each cuts the section it ends in, which is then
+    asked for by name. A cut description is loaded or refused with a telluser line; the
+    program goes on and its engine moves (or says why it cannot)."""
+    lines = shipped_lines()
+    first_section = next((i for i, l in enumerate(lines) if l.startswith("Game:")), len(lines))
+    tried = 0
+    for cut in range(1, first_section + 1):
+        text = "\n".join(lines[:cut]) + "\n"
+        status, out = run_to_end(args=("12",), files={"vrnx.ini": text}, stdin="sd 1\nforce\ngo\nping 1\nquit\n")
+        expect(status, 0, "start-up file cut after line %d" % cut)
+        assert out[:4] == GREETING, "greeting, cut after line %d: %r" % (cut, out[:5])
+        rest = out[4:]
+        assert rest and (rest[-1] == "pong 1" or rest[-1].startswith("telluser")), \
+            "cut after line %d: %r" % (cut, rest[-3:])
+        tried += 1
+    with Session(args=("12",)) as s:
+        s.ask("sd 1")
+        section = None
+        for cut in range(first_section + 1, len(lines) + 1):
+            if lines[cut - 1].startswith("Game:") and len(lines[cut - 1].split()) > 1:
+                section = lines[cut - 1].split()[1]
+            name = "cut%d.ini" % cut
+            with open(os.path.join(s.folder, name), "w") as f:
+                f.write("\n".join(lines[:cut]) + "\n")
+            got = s.ask("option Ini File=" + name, "variant " + section)
+            assert all(l.startswith("telluser") for l in got), "section %s cut after line %d: %r" % (section, cut, got)
+            if not got:
+                answer = [l for l in s.ask("force", "go", "force", timeout=30) if not l[:1].isdigit()]
+                assert all(l.startswith(("move ", "resign", "1-0", "0-1", "1/2-1/2", "telluser")) for l in answer), \
+                    "section %s cut after line %d: engine said %r" % (section, cut, answer)
+            expect(len(s.board()), 8, "board print after cut %d" % cut)
+            tried += 1
+        expect(s.close(), 0, "exit status")
+    print("cut files: %d tried" % tried)
+
+
 # ---- inputs the fuzzers found --------------------------------------------------------------
 
 def kept(folder):
@@ -192,6 +328,8 @@ GROUPS = {
     "side_switch": side_switch,
     "thinking_time": thinking_time,
     "fuzz_regressions": fuzz_regressions,
+    "bad_inputs": bad_inputs,
+    "ini_cuts": ini_cuts,
 }
 
 if __name__ == "__main__":
