@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   int fd = mkstemp(FilePath);
   if (fd < 0) std::abort();
   close(fd);
+  std::atexit([] { unlink(FilePath); });
   return 0;
 }
 

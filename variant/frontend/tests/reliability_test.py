@@ -297,6 +297,20 @@ def kept(folder):
     return sorted(n for n in os.listdir(folder) if not n.startswith(".")) if os.path.isdir(folder) else []
 
 
+def tamed(text):
+    """A vornix_loop case as the fuzz target runs it: memory asks for at most 16 MB, and
+    option Ini File names only files of the program's folder."""
+    out = []
+    for line in text.split("\n"):
+        words = line.split()
+        if words[:1] == ["memory"] and len(words) > 1 and words[1].lstrip("-").isdigit() and int(words[1]) > 16:
+            line = "memory 16"
+        elif "Ini File=" in line and "/" in line:
+            line = "option Ini File=missing.ini"
+        out.append(line)
+    return "\n".join(out)
+
+
 def fuzz_regressions():
     """Each kept input is replayed through the program: the lines of a vornix_loop case as
     standard input, a vornix_ini case as the piece-description file of a session."""
@@ -305,7 +319,7 @@ def fuzz_regressions():
     for name in kept(loop_dir):
         with open(os.path.join(loop_dir, name), "rb") as f:
             data = f.read().decode("latin-1")
-        status, _ = run_to_end(args=("12",), stdin="sd 3\n" + data.replace("\0", ""), timeout=120)
+        status, _ = run_to_end(args=("12",), stdin="sd 3\n" + tamed(data), timeout=120)
         expect(status, 0, "loop case %s" % name)
         ran += 1
     ini_dir = os.path.join(REGRESSIONS, "vornix_ini")
