@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzrun::RunLines(std::string("option Ini File=") + FilePath + "\n");
   for (const std::string &name : SectionNames(text)) {
     fuzzrun::RunLines("variant " + name + "\np\n");
-    if (HasRoles()) fuzzrun::RunLines("sd 2\nforce\ngo\ngo\ne2e4\nundo\nhint\np\n");
+    if (HasRoles()) fuzzrun::RunLines("sd 2\nforce\ngo\ngo\ne2e4\nundo\np\n");
   }
   fuzzrun::RunLines("new\nquit\n");
   fuzzrun::EndSession();

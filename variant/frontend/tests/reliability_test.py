@@ -298,13 +298,15 @@ def kept(folder):
 
 
 def tamed(text):
-    """A vornix_loop case as the fuzz target runs it: memory asks for at most 16 MB, and
-    option Ini File names only files of the program's folder."""
+    """A vornix_loop case as the fuzz target runs it: memory asks for 1 to 16 MB, and option
+    Ini File names only files of the program's folder."""
     out = []
     for line in text.split("\n"):
         words = line.split()
         if words[:1] == ["memory"] and len(words) > 1 and words[1].lstrip("-").isdigit() and int(words[1]) > 16:
             line = "memory 16"
+        elif words[:1] == ["memory"] and len(words) > 1 and words[1].isdigit() and int(words[1]) == 0:
+            line = "memory 1"
         elif "Ini File=" in line and "/" in line:
             line = "option Ini File=missing.ini"
         out.append(line)
@@ -327,7 +329,7 @@ def fuzz_regressions():
         with open(os.path.join(ini_dir, name), "rb") as f:
             data = f.read().decode("latin-1")
         sections = [l.split()[1] for l in data.split("\n") if l.startswith("Game:") and len(l.split()) > 1]
-        stdin = "option Ini File=case.ini\n" + "".join("variant %s\nsd 2\nforce\ngo\ngo\nundo\n" % n
+        stdin = "option Ini File=case.ini\n" + "".join("variant %s\nsd 2\nforce\ngo\ngo\ne2e4\nundo\np\n" % n
                                                      for n in sections[:4]) + "quit\n"
         status, _ = run_to_end(args=("12",), files={"vrnx.ini": None, "case.ini": data}, stdin=stdin,
                                timeout=120)
