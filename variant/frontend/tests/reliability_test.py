@@ -220,6 +220,17 @@ def bad_inputs():
         expect(len(s.board()), 8, "undo after a variant switch")
         expect(s.close(), 0, "exit status")
         tried += 20
+    # a game past 1024 half-moves: the moves beyond the record are refused, a take-back makes
+    # room again, and the position is the one the record holds
+    cycle = ["b1c3", "b8c6", "c3b1", "c6b8"]
+    stdin = "force\n" + "\n".join(cycle * 257) + "\nremove\nremove\nb1c3\nb8c6\np\nquit\n"
+    status, out = run_to_end(args=("16",), stdin=stdin, timeout=300)
+    refused = [l for l in out if l.startswith("Illegal")]
+    expect((status, refused), (0, ["Illegal move (game record full):" + m for m in cycle]), "past 1024 half-moves")
+    board = [r.replace(" ", "") for r in out[-8:]]
+    expect((board[0], board[2], board[5], board[7]), ("r.bqkbnr", "..n.....", "..N.....", "R.BQKBNR"),
+           "position after the take-back and two moves")
+    tried += len(cycle) * 257 + 4
     # set-up positions the rules do not allow: the engine answers with a legal move, a result
     # or a resignation, never with a move the position does not have
     impossible = [
