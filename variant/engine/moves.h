@@ -30,10 +30,11 @@ constexpr int ColumnMask = 15;
 constexpr int WrapColumn = 13;     // columns above this are a step past the left edge
 constexpr int RightsNibble = 15;   // bits 0-3 of a rights word; also the mode nibble's width
 constexpr int PassThrough = 4;     // a rights nibble of exactly 4: pass-through step
-// Longest ray the scan follows. No piece of a real variant comes near it (a slider crosses at
-// most 11 squares, a cylinder hopper goes round a row twice), but a hopper on a cylinder
-// without a stop, or a step whose mode switch sends it back and forth, would never end.
-constexpr int MaxRaySquares = 128;
+// Longest ray the scan follows. No piece of a real variant reaches it (a slider crosses at
+// most 11 squares, a cylinder hopper goes round a row of 12 at most twice), but a hopper on a
+// cylinder without a stop, or a step whose mode switch sends it back and forth, would never
+// end.
+constexpr int MaxRaySquares = 32;
 
 inline bool OffBoard(int y) { return (y & S) || (y & ColumnMask) >= BW; }
 

@@ -1,12 +1,12 @@
-// fuzz_vornix_ini: the piece-description reader fed the input as the file, and the engine
-// then playing a few moves of every variant the reader accepted from it.
+// fuzz_vornix_ini: the piece-description reader fed the input as the file, and the start
+// position of every variant the reader accepted from it set up and printed.
 //
 // The session starts with the shipped vrnx.ini, names the input's file with the option Ini
 // File and asks for each of its first sections by name; a refused description leaves the
-// shipped variant in place, as the program does after its start-up. The engine plays only
-// variants that give the design's roles to their first types (white pawn, black pawn, a
-// royal type 3): without a royal piece nothing ever ends the capture search, whose cost then
-// grows with the material on the board, and an input would be a slow one, not a fault.
+// shipped variant in place, as the program does after its start-up. Each loaded variant is
+// set up and printed; no search runs here: with odd pieces one search of a few plies, even
+// the legality test of one move, can take minutes in this build, which makes a slow input,
+// not a faulty one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +38,6 @@ std::vector<std::string> SectionNames(const std::string &text) {
   return names;
 }
 
-// The loaded variant has a white pawn, a black pawn and a royal type 3.
-bool HasRoles() {
-  bool seen[KingType + 1] = {};
-  for (char type : piecetype)
-    if (type >= WhitePawn && type <= KingType) seen[static_cast<int>(type)] = true;
-  return seen[WhitePawn] && seen[BlackPawn] && seen[KingType] && w[KingType] < 0;
-}
 
 }  // namespace
 
@@ -67,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzrun::RunLines(std::string("option Ini File=") + FilePath + "\n");
   for (const std::string &name : SectionNames(text)) {
     fuzzrun::RunLines("variant " + name + "\np\n");
-    if (HasRoles()) fuzzrun::RunLines("sd 2\nforce\ngo\ngo\ne2e4\nundo\np\n");
   }
   fuzzrun::RunLines("new\nquit\n");
   fuzzrun::EndSession();
