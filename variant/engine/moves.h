@@ -30,6 +30,11 @@ constexpr int ColumnMask = 15;
 constexpr int WrapColumn = 13;     // columns above this are a step past the left edge
 constexpr int RightsNibble = 15;   // bits 0-3 of a rights word; also the mode nibble's width
 constexpr int PassThrough = 4;     // a rights nibble of exactly 4: pass-through step
+// Longest ray the scan follows. No piece of a real variant reaches it (a slider crosses at
+// most 11 squares, a cylinder hopper goes round a row of 12 at most twice), but a hopper on a
+// cylinder without a stop, or a step whose mode switch sends it back and forth, would never
+// end.
+constexpr int MaxRaySquares = 32;
 
 inline bool OffBoard(int y) { return (y & S) || (y & ColumnMask) >= BW; }
 
@@ -43,6 +48,7 @@ inline bool CastlingAllowed(int side, int from, int r, int &G, int &H) {
   int g = r < 0 ? (from & RowMask) : ((BW - 1) | (from & RowMask));
   if (b[g] != side + RookType) return false;
   int h = r < 0 ? g + 3 : g - 2;
+  if (OffBoard(h)) return false;  // a board of 1 to 3 files has no room for the partner
   if (b[g ^ 1] || b[g ^ 2] || b[h]) return false;
   G = g;
   H = h;
@@ -87,7 +93,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
         int r = o[j];
         int y = x;
         int skip = S, G = S, H = S;
-        for (;;) {
+        for (int squares = 0; squares < MaxRaySquares; squares++) {
           // Next square of the ray (byte arithmetic), or the hash move's target.
           y = hashFirst ? hashTarget : (y + r) & ByteMask;
           // A cylinder board wraps a step of up to two columns onto the same row.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "vornix.h"
 
@@ -38,7 +39,9 @@ inline int NegWrap(int a) { return static_cast<int>(0u - static_cast<uint32_t>(a
 int Saturate(long long x);
 
 // ---- the piece-description file ----
-void LoadGame(const char *name);  // name nullptr: the start-up description
+// name nullptr: the start-up description, where a refusal ends the program. Answers 0 when
+// the file or the description was refused (the game goes on as it was), else 1.
+int LoadGame(const char *name);
 void PrintVariants();
 
 // ---- hash table ----
@@ -74,6 +77,9 @@ void TakeBack(int n);
 // ---- the command loop ----
 void ReadCommandLine(int argc, char **argv);
 void StartUp(int argc, char **argv);
-bool ReadLine();               // next input line into line; false at end of input
+extern FILE *Input;            // where the command lines come from: standard input
+extern bool Running;           // false once quit has been carried out
+bool ReadLine();               // next input line from Input into line; false at end of input
 void CarryOut();               // carries out the line in line
-void CommandLoop();            // never returns
+bool LoopPass();               // one pass of the loop; false when the program is to end
+[[noreturn]] void CommandLoop();  // the loop, then the end of the program

@@ -82,39 +82,48 @@ bool FindSection(FILE *f, const char *name) {
   }
 }
 
+// Bounds of what a description may hold. A step vector moves at most from one corner of a
+// 16-column board of 8 rows to the other, so no step leaves the square range; piece values
+// stay far enough from the int range that no sum of the evaluation can overflow.
+constexpr int MaxStep = 127;
+constexpr int MaxValue = 30000;
+
 // Ends the program after a file it cannot use.
 [[noreturn]] void Unusable() {
   std::fflush(stdout);
   std::exit(0);
 }
 
-// A description the engine refuses: at start-up the program ends, for a named variant the
-// loaded one stays.
-void Refuse(FILE *f, const char *name) {
-  std::fclose(f);
+// A file or description the engine refuses (its telluser line is sent): at start-up the
+// program ends; later the loaded variant and the game being played stay. Answers 0 for the
+// caller, who then leaves the game as it is.
+int Refuse(FILE *f, const char *name) {
+  if (f != nullptr) std::fclose(f);
   if (name == nullptr) Unusable();
+  return 0;
 }
 
 }  // namespace
 
-void LoadGame(const char *name) {
-  // the file, and its version line
+int LoadGame(const char *name) {
+  // the file, and its version line (a folder opens, but reads as no version line)
   FILE *f = std::fopen(inifile, "r");
   if (f == nullptr) {
     std::printf("telluser piece-desription file '%s'  not found\n", inifile);
-    Unusable();
+    return Refuse(f, name);
   }
   char version = 0;
   if (std::fscanf(f, "version 4.8(%c)", &version) != 1 || version != 'w') {
     std::printf("telluser incompatible vrnx.ini file\n");
-    Unusable();
+    return Refuse(f, name);
   }
 
-  // the named section, or the start-up description right after the version line
+  // the named section, or the start-up description right after the version line; a
+  // variant the file lacks leaves the tables as they are, and the caller sets up a new game
   if (name != nullptr && !FindSection(f, name)) {
     std::printf("telluser variant %s not supported\n", name);
     std::fclose(f);
-    return;
+    return 1;
   }
 
   Tables t;
@@ -124,7 +133,7 @@ void LoadGame(const char *name) {
   int sized = std::fscanf(f, "%dx%d", &t.bw, &t.bh);
   if (sized != 2 || t.bw < 1 || t.bw > 12 || t.bh != 8) {
     std::printf("telluser unsupported board size %dx%d\n", t.bw, t.bh);
-    Unusable();
+    return Refuse(f, name);
   }
 
   // the back ranks: piece type numbers, white's row 7 first, then black's row 0
@@ -135,14 +144,10 @@ void LoadGame(const char *name) {
       int type = t.start[row + c];
       if (type < 0 || type > MaxPieceTypes) {
         std::printf("telluser start position holds piece type %d, not 0 to 15\n", type);
-        Refuse(f, name);
-        return;
+        return Refuse(f, name);
       }
     }
   }
-
-  // a new variant: the stored search results belong to the old one
-  EmptyTable();
 
   // piece lines "%c:%d" and step lines "%d,%x", until an item that is neither
   std::memset(t.types, 0, sizeof t.types);
@@ -157,21 +162,26 @@ void LoadGame(const char *name) {
       if (s < 0) continue;  // a step before the first piece line belongs to no type
       if (s + 1 >= StepSlots) {
         std::printf("telluser too many piece and step lines, more than %d\n", StepSlots);
-        Refuse(f, name);
-        return;
+        return Refuse(f, name);
+      }
+      if (step < -MaxStep || step > MaxStep) {
+        std::printf("telluser step %d cannot be a move, not -%d to %d\n", step, MaxStep, MaxStep);
+        return Refuse(f, name);
       }
       t.steps[s] = step;
       t.rights[s] = static_cast<int>(rights);
     } else if (std::fscanf(f, "%c:%d", &letter, &value) == 2) {
       if (k == MaxPieceTypes) {
         std::printf("telluser too many piece types, more than %d\n", MaxPieceTypes);
-        Refuse(f, name);
-        return;
+        return Refuse(f, name);
       }
       if (s + 1 >= StepSlots) {
         std::printf("telluser too many piece and step lines, more than %d\n", StepSlots);
-        Refuse(f, name);
-        return;
+        return Refuse(f, name);
+      }
+      if (value < -MaxValue || value > MaxValue) {
+        std::printf("telluser piece value %d, not -%d to %d\n", value, MaxValue, MaxValue);
+        return Refuse(f, name);
       }
       int code = static_cast<unsigned char>(letter) & 31;
       k += 1;
@@ -187,7 +197,10 @@ void LoadGame(const char *name) {
     t.steps[s] = 0;  // ends the run of steps (so far)
   }
   std::fclose(f);
+  // a new variant: the stored search results belong to the old one
+  EmptyTable();
   GiveTables(t);
+  return 1;
 }
 
 void PrintVariants() {

@@ -10,6 +10,8 @@
 int EngineSide = -1;
 char line[LineSize];
 char command[LineSize];
+FILE *Input = stdin;
+bool Running = true;
 
 namespace {
 
@@ -81,6 +83,7 @@ void UserMove() {
     std::printf("Illegal move (game record full):%s\n", line);
     return;
   }
+  Ticks = GetTickCount();  // the thinking lines of this call count their time from here
   if (D(Side, -I, I, Q, O, LL | S, ReplyDepth) == I) {
     MovePlayed();
     if (PrintResult(Side)) EngineSide = -1;
@@ -116,6 +119,15 @@ void Ping(const char *cmd) {
 
 void Nothing(const char *) {}
 
+// Makes `side` the side to move. When that changes the side, the skip square of the last move
+// (a double step's or a castling's) belongs to the side now to move and no longer means
+// anything: left in place it would make every move of that side look like an answer to a
+// castling through check.
+void SwitchSide(int side) {
+  if (side != Side) O = S;
+  Side = side;
+}
+
 // The commands in the order they are tested; the first exact match is carried out. Each
 // gets the line from its word on.
 struct Command {
@@ -130,10 +142,10 @@ const Command Commands[] = {
     {"p", [](const char *) { pboard(); }},
     {"memory", MemoryCommand},
     {"new", [](const char *) { NewGame(); }},
-    {"quit", [](const char *) { std::fflush(stdout); std::exit(0); }},
+    {"quit", [](const char *) { Running = false; }},
     {"force", [](const char *) { EngineSide = -1; }},
-    {"white", [](const char *) { Side = 0; EngineSide = 16; }},
-    {"black", [](const char *) { Side = 16; EngineSide = 0; }},
+    {"white", [](const char *) { SwitchSide(0); EngineSide = 16; }},
+    {"black", [](const char *) { SwitchSide(16); EngineSide = 0; }},
     {"st", StCommand},
     {"sd", SdCommand},
     {"level", LevelCommand},
@@ -174,7 +186,19 @@ void ReadCommandLine(int argc, char **argv) {
 
 bool ReadLine() {
   std::memset(line, 0, sizeof line);  // nothing of an earlier line stays behind the new one
-  return std::fgets(line, sizeof line, stdin) != nullptr;
+  // Up to 255 characters, the line end included. The count, not a search for the line end,
+  // says where the line stopped, so a NUL byte inside a line cannot hide its end.
+  int c = EOF;
+  int length = 0;
+  while (length < LineSize - 1 && (c = std::getc(Input)) != EOF) {
+    line[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (length == 0) return false;  // end of input
+  // A longer line is carried out by its first 255 characters; the rest is dropped.
+  if (length == LineSize - 1 && c != '\n')
+    while ((c = std::getc(Input)) != EOF && c != '\n') {}
+  return true;
 }
 
 void CarryOut() {
@@ -206,14 +230,19 @@ void StartUp(int argc, char **argv) {
   MaxDepth = 30;
 }
 
-void CommandLoop() {
-  for (;;) {
-    std::fflush(stdout);
-    if (Side == EngineSide) {
-      EngineMove();
-      continue;
-    }
-    if (!ReadLine()) std::exit(0);
-    CarryOut();
+bool LoopPass() {
+  std::fflush(stdout);
+  if (!Running) return false;  // after quit
+  if (Side == EngineSide) {
+    EngineMove();
+    return true;
   }
+  if (!ReadLine()) return false;
+  CarryOut();
+  return true;
+}
+
+void CommandLoop() {
+  while (LoopPass()) {}
+  std::exit(0);
 }

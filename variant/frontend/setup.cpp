@@ -56,7 +56,7 @@ void PlacePiece(const char *text, int e) {
 }  // namespace
 
 void NewGame() {
-  LoadGame("normal");
+  if (!LoadGame("normal")) return;  // a refused file: the game being played goes on
   InitGame();
   Setup = 0;
   GamePtr = 0;
@@ -69,7 +69,7 @@ void NewGame() {
 
 void VariantCommand(const char *cmd) {
   std::sscanf(cmd, "variant %255s", command);  // without a name the word variant stays
-  LoadGame(command);
+  if (!LoadGame(command)) return;  // a refused file: the game being played goes on
   InitGame();
   Setup = 0;
 }
@@ -118,6 +118,7 @@ void TakeBack(int n) {
   for (int j = 0; j < GamePtr; j++) {
     K = (GameHistory[j] >> 8) & 255;
     L = static_cast<signed char>(GameHistory[j] & 255);
+    Ticks = GetTickCount();  // the thinking lines of this call count their time from here
     D(Side, -I, I, Q, O, LL | S, ReplayDepth);
     Side ^= 16;
   }

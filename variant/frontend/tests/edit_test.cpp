@@ -27,10 +27,10 @@ class Edit : public testing::Test {
     ASSERT_NE(in, nullptr);
     std::fputs(lines.c_str(), in);
     std::rewind(in);
-    std::FILE *saved = stdin;
-    stdin = in;
+    std::FILE *saved = Input;
+    Input = in;
     EditCommand();
-    stdin = saved;
+    Input = saved;
     std::fclose(in);
   }
 };

@@ -94,9 +94,11 @@ def unknown_commands():
                  ("Ping 3", "Ping"), ("xboard2", "xboard2"), ("pp", "pp")]
         for line, word in cases:
             expect(s.ask(line), ["Error (unknown command): %s" % word], "line %r" % line)
-        # a line longer than 255 characters arrives in two pieces, each a line of its own
-        expect(s.ask("a" * 300), ["Error (unknown command): " + "a" * 255,
-                                  "Error (unknown command): " + "a" * 45], "long line")
+        # a line longer than 255 characters is carried out by its first 255; the rest is dropped
+        expect(s.ask("a" * 300), ["Error (unknown command): " + "a" * 255], "long line")
+        expect(s.ask("x" * 255 + "e2e4"), ["Error (unknown command): " + "x" * 255], "long line and a move")
+        expect(s.ask("x" * 255 + "quit"), ["Error (unknown command): " + "x" * 255], "long line and quit")
+        expect(s.ask("ping" + " " * 251 + "quit"), ["pong 0"], "long ping")
         expect(s.board(), START, "board after the errors")
 
 
@@ -179,11 +181,16 @@ def ini_file_option():
         expect(s.board()[0], "rnbqnkbnbr", "name cut at the blank")
         s.ask("option Ini File=" + "z" * 80, "new")  # too long for the name buffer: not taken
         expect(s.board()[0], "rnbqnkbnbr", "80-character name not taken")
-        # a file that is gone by the time new reads it ends the program
-        s.ask("option Ini File=gone.ini")
-        s.send("new")
-        expect(s.eng.read_line(10), "telluser piece-desription file 'gone.ini'  not found", "missing Ini File")
-        expect(s.eng.close(), 0, "exit status")
+        # a file that is gone by the time new reads it, or a folder, is refused; the game goes on
+        s.ask("force", "e2e4")
+        for name, message in [("gone.ini", "telluser piece-desription file 'gone.ini'  not found"),
+                              (".", "telluser incompatible vrnx.ini file")]:
+            s.ask("option Ini File=" + name)
+            expect(s.ask("new"), [message], "new with Ini File=%s" % name)
+            expect(s.ask("variant normal"), [message], "variant with Ini File=%s" % name)
+            board = s.board()
+            expect((board[0], board[4][4], len(board[0])), ("rnbqnkbnbr", "*", 10), "game kept after %s" % name)
+        expect(s.close(), 0, "exit status")
 
 
 def command_line():
