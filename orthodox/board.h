@@ -95,29 +95,6 @@ void ClearLocks();
 void InitEngine();
 void InitGame();
 
-// The hard deadline of a thinking search. While the thinking root runs an iteration that its
-// clock test let start, the node counter reads the clock now and then; once Deadline (ms
-// after Ticks) has passed, every node unwinds at once, with its move unmade and nothing
-// stored, and the root falls back on its last completed iteration.
-constexpr Tick NoDeadline = std::numeric_limits<Tick>::max();
-constexpr unsigned PollMask = 4095;  // the clock is read once every 4096 nodes
-extern Tick Deadline;
-extern bool Armed;    // the running root iteration may be cut short
-extern bool Stopped;  // the deadline has passed: the nodes on the stack unwind
-bool PollDeadline();  // reads the clock for an armed search; true once it is to unwind
-// Deadline of the search about to start: from its budget tlim and the clock TimeLeft.
-Tick HardDeadline();
-
-// One more node searched. The counter is a 32-bit int that a very long search can run past
-// its top: it wraps, as the thinking output shows it, instead of overflowing. True when the
-// search is to unwind.
-inline bool CountNode()
-{
-    N = static_cast<int>(static_cast<unsigned>(N) + 1u);
-    if ((static_cast<unsigned>(N) & PollMask) != 0) return false;
-    return PollDeadline();
-}
-
 // Square code from a file letter and a rank digit, and back.
 inline int SquareOf(int file, int rank)
 {

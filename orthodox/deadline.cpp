@@ -1,6 +1,6 @@
 // The hard deadline of the engine's thinking: how far past its budget a running iteration may
 // go, and the clock readings that tell the search to give it up.
-#include "board.h"
+#include "deadline.h"
 #include "driver.h"
 
 Tick Deadline = NoDeadline;
