@@ -2,7 +2,7 @@
 started from an empty working folder the way a user or xboard starts it, and plays.
 
 Checked: the installed tree (programs, vrnx.ini, manual pages, xboard registrations); each
-registration's format (plugin spec 0.0, the engine command, the variants) and its command,
+registration's format (xboard's header line, the engine command, the variants) and its command,
 started from an empty folder, playing a move checked by the referee; where vornix reads its
 vrnx.ini from (the working folder's, a named one, the installed one); each console engine
 taking a move from each side; every manual page rendering with `man -l` without a warning

@@ -110,8 +110,8 @@ def clock_figures(debug_path, names, mps, inc, fixed):
     return out
 
 
-def run_match(spec, args, results):
-    name, first, second, control, games = spec
+def run_match(entry, args, results):
+    name, first, second, control, games = entry
     xargs, mps, inc, fixed = parse_control(control)
     xboard = xboard_match.find_program(xboard_match.XBOARD_CANDIDATES)
     xvfb = xboard_match.find_program(("xvfb-run",))
@@ -190,7 +190,7 @@ def run_match(spec, args, results):
                 if re.search(r"Illegal move|illegal move|makes false claim|False .* claim", line):
                     faults.append("traffic: " + line.strip())
         figures = clock_figures(debug, {"first": first, "second": second}, mps, inc, fixed)
-    results[name] = {"spec": spec, "faults": faults, "notes": notes, "lines": lines,
+    results[name] = {"entry": entry, "faults": faults, "notes": notes, "lines": lines,
                      "figures": figures, "losses": losses, "games": len(found)}
 
 
@@ -210,31 +210,31 @@ def main(argv=None):
     args = parser.parse_args(argv)
     if not xboard_match.find_program(xboard_match.XBOARD_CANDIDATES) or not xboard_match.find_program(("xvfb-run",)):
         xboard_match.skip_or_fail("xboard or xvfb-run not installed (Debian packages xboard, xvfb, xauth)")
-    specs = args.match
+    wanted = args.match
     if os.environ.get("CHESS_SANITIZED") and args.sanitized_match is not None:
-        specs = args.sanitized_match
+        wanted = args.sanitized_match
     os.makedirs(args.out, exist_ok=True)
     parsed = []
-    for text in specs:
+    for text in wanted:
         name, first, second, control, games = text.split(",")
         parse_control(control)
         parsed.append((name, first, second, control, int(games)))
     results = {}
     gate = threading.Semaphore(max(1, args.parallel))
 
-    def worker(spec):
+    def worker(entry):
         with gate:
-            run_match(spec, args, results)
+            run_match(entry, args, results)
 
-    threads = [threading.Thread(target=worker, args=(spec,)) for spec in parsed]
+    threads = [threading.Thread(target=worker, args=(entry,)) for entry in parsed]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
     failed = False
-    for spec in parsed:
-        r = results[spec[0]]
-        name, first, second, control, games = spec
+    for entry in parsed:
+        r = results[entry[0]]
+        name, first, second, control, games = entry
         print("%s: %s - %s at %s, %d of %d games" % (name, first, second, control, r["games"], games))
         print("\n".join(r["lines"]))
         for fig in r["figures"].values():

@@ -48,7 +48,7 @@ TEST_P(Budget, FirstEngineMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clock, Budget,
-    testing::Values(BudgetCase{{"level 40 5 0"}, 8, 3829},   // 0.6 * 300000 / 47; the cap 20000 stays out
+    testing::Values(BudgetCase{{"level 40 5 0"}, 8, 3829},   // three fifths of 300 s over 47 moves, under the 20 s cap
                     BudgetCase{{"level 40 5 0"}, 10, 3063},  // wide boards think less per move
                     BudgetCase{{"level 40 5 0"}, 12, 2297},
                     BudgetCase{{"level 40 5 0"}, 6, 4595},
