@@ -77,9 +77,11 @@ class Transcripts:
             parsed.append((prefix, int(it), score, int(cs), int(nodes), move))
         return parsed
 
-    def check_time_limit(self, lines, tlim, what):
+    def check_time_limit(self, lines, tlim, what, waited_ms=None):
         """The deepening stopped at the first iteration that ended past the limit: the
-        next-to-last iteration ended before it, the last one after it."""
+        next-to-last iteration ended before it, the last one after it. An iteration cut
+        short at the hard deadline prints no line; then the last line may end before the
+        limit, but the move came no earlier than the limit (waited_ms: from go to move)."""
         think = [t for t in self.thinking(lines) if not t[0]]
         tell = [t for t in self.thinking(lines) if t[0]]
         always = {"a": 3, "b": 2, "c": 2}[self.e]
@@ -88,7 +90,8 @@ class Transcripts:
         last_ms = think[-1][3] * 10 + 9
         if tell:
             last_ms = max(last_ms, tell[-1][3] * 10 + 9 + slack)
-        assert last_ms + slack >= tlim, "%s: stopped after %d ms, limit %d" % (what, last_ms, tlim)
+        cut = waited_ms is not None and waited_ms >= tlim
+        assert cut or last_ms + slack >= tlim, "%s: stopped after %d ms, limit %d" % (what, last_ms, tlim)
         if len(think) > always:
             prev_ms = think[-2][3] * 10
             assert prev_ms <= tlim, "%s: went on after %d ms, limit %d" % (what, prev_ms, tlim)
@@ -132,15 +135,18 @@ class Transcripts:
         # post after the setup: the moves typed there print no thinking lines of their own.
         eng = self.engine("new", *setup, "post")
         eng.send("go")
+        asked = time.monotonic()
         moves = []
         for n in range(replies + 1):
             lines = eng.lines_until(r"^move ", 60)
-            self.check_time_limit(lines, expected, " ".join(setup) + " (move %d)" % (n + 1))
+            waited_ms = (time.monotonic() - asked) * 1000
+            self.check_time_limit(lines, expected, " ".join(setup) + " (move %d)" % (n + 1), waited_ms)
             moves.append(MOVE_LINE.match(lines[-1]).group(1))
             if n < replies:
                 reply = [m for m in self.ref.legal_moves(moves) if len(m) == 4][0]
                 moves.append(reply)
                 eng.send(reply)
+                asked = time.monotonic()
         eng.send("quit")
         eng.close()
 
