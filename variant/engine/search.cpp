@@ -22,7 +22,7 @@ constexpr int PhaseUnit = 128;
 
 constexpr int PollMask = 4095;       // the clock is read once every 4096 nodes
 
-int Ply;  // calls of D on the stack; a node's ply from the outermost call is Ply - 1
+int Ply;  // a node's ply from the outermost call of D: its callers raise it around each child
 
 // The hard deadline. While the thinking root runs an iteration that its clock test let start,
 // the node counter reads the clock now and then; once Deadline has passed, every node of the
@@ -34,12 +34,6 @@ int RootBest;      // the root's best score, move and target after its last comp
 int RootFrom;
 int RootTo;
 HashEntry RootEntry;  // the root's own entry after that iteration: its game mark goes there
-
-// Counts a call's ply on entry and gives it back on every return.
-struct PlyGuard {
-  PlyGuard() { ++Ply; }
-  ~PlyGuard() { --Ply; }
-};
 
 // One call of D: its arguments and the state of the running iteration, which the move loop's
 // visit reads and writes.
@@ -106,15 +100,21 @@ struct Node {
       // Child depth: one ply less, a late quiet piece move one more, a check evasion none.
       int cd = d - 1 - (d > ReductionDepth && m.p > BlackPawn && !m.v && !m.hashFirst);
       if (R >= ExtensionPhase && P == I && d >= 3 && (!m.v || m.p == KingType) &&
-          Ply - 1 < MaxExtensionPly)
+          Ply < MaxExtensionPly)
         cd = d;
       // The move the driver names is always searched, so that its legality is tested.
       const bool given = root && K != I && m.from == K && m.to == L;
       int s;
       do {
-        s = (cd > 2 || vp > V || given)
-                ? -D(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd)
-                : vp;
+        if (cd > 2 || vp > V || given) {
+          // The child is one ply deeper; raised around the call rather than inside D, so that
+          // D needs no cleanup on its several ways out.
+          ++Ply;
+          s = -D(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd);
+          --Ply;
+        } else {
+          s = vp;
+        }
       } while (s > alpha && ++cd < d && !Stopped);
       if (Stopped) {
         // The deadline has passed: take the move back and leave.
@@ -161,7 +161,6 @@ inline bool CountNode() {
 }  // namespace
 
 int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
-  PlyGuard guard;
   Node nd;
   nd.side = side;
   nd.eval = eval;
@@ -230,10 +229,12 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     const int scanStart = nd.bestFrom;
     const bool hashFirst = nd.bestTo & S;
     const int hashTarget = nd.bestTo & 127;
-    if (nd.d > 2 && beta != -I)
+    if (nd.d > 2 && beta != -I) {
+      ++Ply;
       nd.P = D(BlackBit - side, -beta, 1 - beta, -eval, NullSquare, NullSquare,
                nd.d - NullReduction);
-    else
+      --Ply;
+    } else
       nd.P = I;
     if (-nd.P >= beta && R >= NullPhase) nd.best = -nd.P;
     else nd.best = nd.d == 2 ? eval : -I;
