@@ -36,7 +36,9 @@ constexpr int PassThrough = 4;     // a rights nibble of exactly 4: pass-through
 // end.
 constexpr int MaxRaySquares = 32;
 
-inline bool OffBoard(int y) { return (y & S) || (y & ColumnMask) >= BW; }
+// Off the board: bit 7 set or a column beyond the width. Bit 7 alone makes the masked value at
+// least 128, more than any width, so one comparison tests both.
+inline bool OffBoard(int y) { return (y & (S | ColumnMask)) >= BW; }
 
 // A lame step's path square counts as occupied only when it is a real square with a piece.
 inline bool Occupied(int q) { return q >= 0 && q < S && b[q] != 0; }

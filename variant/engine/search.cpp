@@ -70,7 +70,8 @@ struct Node {
   }
 
   // Visit one move of the move loop; true ends the loop (cut-off or move played).
-  bool Visit(const Move &m) {
+  // Always inlined into the move loop: a call per move would cost more than the visit.
+  [[gnu::always_inline]] inline bool Visit(const Move &m) {
     int i = w[m.v & TypeMask] + ((m.v & BonusBits) >> sh);
     if (i < 0) {
       // The royal piece can be taken: the previous move was illegal.
