@@ -59,13 +59,24 @@ inline bool CastlingAllowed(int side, int from, int r, int &G, int &H) {
 
 }  // namespace movegen
 
-// Advance a scan square: next column, and at the board's right edge the first column of the
-// next row (row 7 wraps to row 0).
-inline int NextSquare(int x) {
-  x++;
-  if ((x & movegen::ColumnMask) >= BW) x = (x + 16) & movegen::RowMask;
-  return x;
+namespace movegen {
+
+// The scan's next square of every square for boards of width NextWidth: the next column, and
+// at the board's right edge the first column of the next row (row 7 wraps to row 0). Passing
+// a square costs one lookup; the table is built again whenever the scan meets another width.
+inline unsigned char Next[S];
+inline int NextWidth = -1;
+
+inline void BuildNext(int width) {
+  for (int q = 0; q < S; q++) {
+    int x = q + 1;
+    if ((x & ColumnMask) >= width) x = (x + 16) & RowMask;
+    Next[q] = static_cast<unsigned char>(x);
+  }
+  NextWidth = width;
 }
+
+}  // namespace movegen
 
 // Scan all moves of `side`, starting at square `scanStart`. With `hashFirst` set, the first
 // piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
@@ -78,12 +89,13 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
   const bool castleTest = epSquare < 16 || (epSquare ^ RowMask) < 16;
   // A scan start off the board would never come round again; start at the corner instead.
   if (OffBoard(scanStart)) scanStart = 0;
+  if (NextWidth != BW) BuildNext(BW);
   int x = scanStart;
   for (;;) {
     // Squares without a piece of the side to move are passed in a loop of their own, which
     // keeps nothing of the piece loop's state alive.
     while (!b[x] || (b[x] & BlackBit) != side) {
-      x = NextSquare(x);
+      x = Next[x];
       if (x == scanStart) return;
     }
     const int u = b[x];
@@ -151,7 +163,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
         }
       }
     }
-    x = NextSquare(x);
+    x = Next[x];
     if (x == scanStart) return;
   }
 }
