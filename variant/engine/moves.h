@@ -102,14 +102,29 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
     {
       const int p = u & TypeMask;
       for (int j = od[p] + 1; o[j]; j++) {
-      stepStart:
-        int g = hashFirst ? RightCapture + RightQuiet : of[j];
+        if (hashFirst) {
+          // The hash move's target, tried as a plain capture or quiet move. A target off the
+          // board, or an own piece there, ends this step without its normal ray; the next step
+          // tries the target again.
+          const int y = hashTarget;
+          if (OffBoard(y)) continue;
+          if (castleTest && y >= epSquare - 1 && y <= epSquare + 1) visitor.CastleAttack();
+          int t = y;
+          if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
+          const int v = b[t];
+          if (v && (v & BlackBit) == side) continue;
+          const Move m{x, y, t, v, u, p, o[j], S, S, S, true};
+          if (visitor.Visit(m)) return;
+          // The hash move is done; this piece starts over with its own steps.
+          hashFirst = false;
+        }
+        int g = of[j];
         int r = o[j];
         int y = x;
         int skip = S, G = S, H = S;
         for (int squares = 0; squares < MaxRaySquares; squares++) {
-          // Next square of the ray (byte arithmetic), or the hash move's target.
-          y = hashFirst ? hashTarget : (y + r) & ByteMask;
+          // Next square of the ray (byte arithmetic).
+          y = (y + r) & ByteMask;
           // A cylinder board wraps a step of up to two columns onto the same row.
           if (g & RightCylinder) {
             if ((y & ColumnMask) > WrapColumn) y = (y + BW) & ByteMask;
@@ -134,13 +149,8 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           int v = b[t];
           if (g & (v ? RightCapture : RightQuiet)) {
             if (v && (v & BlackBit) == side) break;  // own piece: the ray ends
-            const Move m{x, y, t, v, u, p, r, skip, G, H, hashFirst};
+            const Move m{x, y, t, v, u, p, r, skip, G, H, false};
             if (visitor.Visit(m)) return;
-            if (hashFirst) {
-              // The hash move is done; this piece starts over with its own steps.
-              hashFirst = false;
-              goto stepStart;
-            }
           }
           // End of the step: decide whether the ray goes on.
           const bool held = v != 0;
