@@ -58,23 +58,35 @@ bool ResizeTable(int mask) {
   return true;
 }
 
+// The table comes zeroed from the allocator, and a page of it costs memory only once something
+// is written there. So the clearings below write only the entries that hold something: a page
+// no search has stored into is read (the system's shared zero page) but never written, and the
+// program's resident memory stays the part of the table the searches have used.
+
 void EmptyTable() {
   for (long long i = 0; i <= U; i++) {
-    A[i].lock = 0;
-    A[i].from = 0;
-    A[i].to = 0;
-    A[i].depth = 0;
-    A[i].bounds = 0;
+    Entry &e = A[i];
+    if (e.lock != 0 || e.from != 0 || e.to != 0 || e.depth != 0 || e.bounds != 0) {
+      e.lock = 0;
+      e.from = 0;
+      e.to = 0;
+      e.depth = 0;
+      e.bounds = 0;
+    }
   }
 }
 
 void ClearLocks() {
-  for (long long i = 0; i <= U; i++) A[i].lock = 0;
+  for (long long i = 0; i <= U; i++)
+    if (A[i].lock != 0) A[i].lock = 0;
 }
 
 void ClearLocksAndDepths() {
   for (long long i = 0; i <= U; i++) {
-    A[i].lock = 0;
-    A[i].depth = 0;
+    Entry &e = A[i];
+    if (e.lock != 0 || e.depth != 0) {
+      e.lock = 0;
+      e.depth = 0;
+    }
   }
 }

@@ -125,6 +125,37 @@ TEST_F(Table, ClearingKeepsWhatEachClearLeaves) {
   EXPECT_EQ(A[0].score, 22);
 }
 
+// The clearings skip entries that hold nothing; an entry with a single field set must still be
+// cleared, whichever field it is.
+TEST_F(Table, ClearingFindsAnEntryWithOneFieldSet) {
+  struct Case {
+    const char *name;
+    HashEntry entry;
+  } cases[] = {
+      {"lock", HashEntry{5, 0, 0, 0, 0, 0}},   {"from", HashEntry{0, 0, 5, 0, 0, 0}},
+      {"to", HashEntry{0, 0, 0, 5, 0, 0}},     {"depth", HashEntry{0, 0, 0, 0, DepthGame, 0}},
+      {"bounds", HashEntry{0, 0, 0, 0, 0, 8}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i <= U; i++) A[i] = HashEntry{};
+    A[U / 2] = c.entry;
+    EmptyTable();
+    EXPECT_EQ(A[U / 2].lock, 0);
+    EXPECT_EQ(A[U / 2].from, 0);
+    EXPECT_EQ(A[U / 2].to, 0);
+    EXPECT_EQ(A[U / 2].depth, 0);
+    EXPECT_EQ(A[U / 2].bounds, 0);
+    A[U / 2] = c.entry;
+    ClearLocksAndDepths();
+    EXPECT_EQ(A[U / 2].lock, 0);
+    EXPECT_EQ(A[U / 2].depth, 0);
+    A[U / 2] = c.entry;
+    ClearLocks();
+    EXPECT_EQ(A[U / 2].lock, 0);
+  }
+}
+
 TEST(Options, SettingsShowInTheFeatureLines) {
   std::string before = Captured(PrintOptions);
   EXPECT_EQ(before,
