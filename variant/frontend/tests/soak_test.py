@@ -31,7 +31,11 @@ REFEREE_ENDS = {"1-0 {White mates}": "checkmate", "0-1 {Black mates}": "checkmat
 # Resident memory one process may gain between its first and last game. The sanitizer's own
 # bookkeeping grows by itself (seen: 800 kB in 40 games); a lost hash table would be 12 MB.
 GROWTH_KB = 16384 if SANITIZED else 4096
-TABLE_EXPONENT = "20"  # a hash table of 12 MB: the first games touch all of it
+TABLE_EXPONENT = "20"  # a hash table of 12 MB
+# The table's pages become resident only as the searches store into them, so over the first
+# games a process may also gain the part of its table that was not yet resident after game 1
+# (its start-up size plus the table, less what it held then).
+TABLE_KB = 12 * 1024
 
 
 class SoakFault(AssertionError):
@@ -147,6 +151,7 @@ def main():
             eng.send("xboard")
             eng.send("protover 2")
             eng.lines_until(r"^feature done=1$", timeout)
+        start_kb = [resident_kb(e.proc) for e in engines]
         for g in range(games):
             variant = names[g % len(names)]
             depth = rng.randint(1, 3)
@@ -163,7 +168,9 @@ def main():
             kb = [resident_kb(e.proc) for e in engines]
             if first_kb is None:
                 first_kb = kb
-            elif any(now - then > GROWTH_KB for now, then in zip(kb, first_kb)):
+                allowed = [GROWTH_KB + max(0, TABLE_KB - (then - before))
+                           for then, before in zip(first_kb, start_kb)]
+            elif any(now - then > limit for now, then, limit in zip(kb, first_kb, allowed)):
                 print("FAIL: resident memory grew from %r to %r kB" % (first_kb, kb))
                 return 1
         for eng in engines:
