@@ -70,7 +70,8 @@ struct Node {
   }
 
   // Visit one move of the move loop; true ends the loop (cut-off or move played).
-  // Always inlined into the move loop: a call per move would cost more than the visit.
+  // Always inlined into the move loop. The compiler inlines it without the mark too, but with
+  // it the loop is laid out with fewer spills (fewer instructions per node, measured).
   [[gnu::always_inline]] inline bool Visit(const Move &m) {
     int i = w[m.v & TypeMask] + ((m.v & BonusBits) >> sh);
     if (i < 0) {
