@@ -29,11 +29,7 @@ std::vector<Entry> Snapshot;         // the table as it was at the last reading
 }  // namespace
 
 // The engine's clock, in place of the system's.
-#if defined(XBORTHO_EDITION_C)
-long long GetTickCount()
-#else
 unsigned GetTickCount()
-#endif
 {
     if (Now >= SnapshotAt) Snapshot.assign(A, A + TableEntries());
     return static_cast<Tick>(Now++);

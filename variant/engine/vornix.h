@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "tick_clock.h"  // GetTickCount: milliseconds of the time of day (differences only)
+
 // Fixed constants: S is the off-board bit, the "no square" value, the key-table stride and the
 // root flag of D; I is the infinite score; M is the 0x88 mask of one pawn term.
 constexpr int S = 128;
@@ -120,4 +122,3 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
 int PrintResult(int side);  // 0 game goes on; 1 repetition, 2 stalemate, 3 mate, 4 fifty moves
 void CopyBoard(int index);  // snapshot of the board into HistoryBoards[index]
 void pboard();              // print the board
-int GetTickCount();         // milliseconds of the time of day (differences only)

@@ -29,9 +29,9 @@ static bool operator==(const HashEntry &x, const HashEntry &y) {
 }
 
 // The engine's clock, in place of the time of day.
-int GetTickCount() {
+unsigned GetTickCount() {
   if (Now >= SnapshotAt && A) Snapshot.assign(A, A + U + 1);
-  return Now++;
+  return static_cast<unsigned>(Now++);
 }
 
 namespace {
