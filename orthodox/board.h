@@ -2,6 +2,7 @@
 // search function D and the protocol driver share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -66,8 +67,15 @@ extern std::conditional_t<EditionC, long long, int> tlim;
 // Key and lock terms of piece byte p on square s: overlapping little-endian words of T.
 inline std::uint32_t KeyWord(int at)
 {
-    return static_cast<std::uint32_t>(T[at]) | static_cast<std::uint32_t>(T[at + 1]) << 8 |
-           static_cast<std::uint32_t>(T[at + 2]) << 16 | static_cast<std::uint32_t>(T[at + 3]) << 24;
+    if constexpr (std::endian::native == std::endian::little) {
+        // One unaligned load of the four bytes.
+        std::uint32_t word;
+        std::memcpy(&word, T + at, sizeof word);
+        return word;
+    } else {
+        return static_cast<std::uint32_t>(T[at]) | static_cast<std::uint32_t>(T[at + 1]) << 8 |
+               static_cast<std::uint32_t>(T[at + 2]) << 16 | static_cast<std::uint32_t>(T[at + 3]) << 24;
+    }
 }
 inline std::uint32_t KeyTerm(int s, int p)
 {
