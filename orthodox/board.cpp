@@ -68,7 +68,7 @@ void ClearLocks()
     for (std::size_t i = 0; i < TableEntries(); ++i) A[i].lock = 0;
 }
 
-void InitGame()
+void InitBoard()
 {
     // Empty the 64 playing cells; the centre table stays.
     for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
@@ -80,11 +80,16 @@ void InitGame()
         b[96 + c] = White + 1;
         b[V + c] = static_cast<signed char>(o[24 + c] + White + unmoved);
     }
-    if constexpr (EditionC) ClearLocks();
     Side = White;
     Q = 0;
     O = S;
     R = 0;
     Fifty = 0;
     UnderProm = -1;
+}
+
+void InitGame()
+{
+    InitBoard();
+    if constexpr (EditionC) ClearLocks();
 }

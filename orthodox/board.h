@@ -99,9 +99,11 @@ inline std::size_t TableEntries()
 }
 void ClearLocks();
 
-// Fill the centre table and the key table; set up the start position.
+// Fill the centre table and the key table; set up the start position (edition c also clears
+// the table's locks; InitBoard sets up the position alone).
 void InitEngine();
 void InitGame();
+void InitBoard();
 
 // Square code from a file letter and a rank digit, and back.
 inline int SquareOf(int file, int rank)
