@@ -129,13 +129,8 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                 const int u = b[from];
                 const int p = u & 7;
                 // 5. Directions of the piece.
-                int j = o[p + 16];
-                int step = p;
-                for (;;) {
-                    if (p > 2 && step < 0)
-                        step = -step;
-                    else
-                        step = -o[++j];
+                for (const signed char* d = Steps.s[p];; ++d) {
+                    const int step = *d;
                     if (step == 0) break;
                     int to = from, rookSq = S, skipSq = S;
                     // 6. Targets along the direction; the marked move comes first.
@@ -182,7 +177,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         if (p > 4) {
                             if (victim != 0) break;
                         } else if (p < 3 ? side * 6 + (to & V) == S
-                                         : j == 7 && (rookSq & M) && CastlingAllowed(u, from, step, rookSq)) {
+                                         : p == 4 && d < Steps.s[4] + CastlingSteps && (rookSq & M) && CastlingAllowed(u, from, step, rookSq)) {
                             skipSq = to;
                             if (victim != 0) break;
                         } else if (victim + 1 != 0) {
