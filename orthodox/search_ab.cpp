@@ -209,7 +209,8 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         if (p > 4) {
                             if (victim != 0) break;
                         } else if (to == from + step && !(u & MovedBit) &&
-                                   (p < 3 || (p == 4 && d < Steps.s[4] + CastlingSteps && CastlingAllowed(side, from, step, rookSq)))) {
+                                   (p < 3 || (p == 4 && d < Steps.s[4] + CastlingSteps &&
+                                              CastlingAllowed(side, from, step, rookSq)))) {
                             skipSq = to;
                             if (victim != 0) break;
                         } else if (victim + 1 != 0) {

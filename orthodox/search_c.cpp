@@ -177,7 +177,8 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         if (p > 4) {
                             if (victim != 0) break;
                         } else if (p < 3 ? side * 6 + (to & V) == S
-                                         : p == 4 && d < Steps.s[4] + CastlingSteps && (rookSq & M) && CastlingAllowed(u, from, step, rookSq)) {
+                                         : p == 4 && d < Steps.s[4] + CastlingSteps && (rookSq & M) &&
+                                               CastlingAllowed(u, from, step, rookSq)) {
                             skipSq = to;
                             if (victim != 0) break;
                         } else if (victim + 1 != 0) {
