@@ -523,7 +523,9 @@ int RunDriverFrom(std::FILE* in, int argc, char** argv)
     std::signal(SIGINT, SIG_IGN);
     std::fputs("\n", stdout);
     InitEngine();
-    InitGame();
+    // The start position. The table comes zeroed from calloc, so edition c's clear of its locks
+    // is not repeated here: the table's pages are touched only once the engine uses them.
+    InitBoard();
     EngineSide = 0;
     ControlTime = 10000;
     MaxDepth = 97;
