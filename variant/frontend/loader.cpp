@@ -53,10 +53,11 @@ void GiveTables(const Tables &t) {
 
 // Skips the rest of the current line, its line end included; false at the end of the file.
 bool SkipLine(FILE *f) {
-  int c;
-  while ((c = std::getc(f)) != EOF)
+  for (;;) {
+    const int c = std::getc(f);
+    if (c == EOF) return false;
     if (c == '\n') return true;
-  return false;
+  }
 }
 
 // Reads a section line "Game: <name>" at the current position. Returns 1 with the name
