@@ -38,11 +38,11 @@ void CopyBoard(int index) {
 int GameEnd(int side) {
   if (Repeated()) return DrawByRepetition;
   // A short search finds whether the side to move has a legal move and whether it is in check:
-  // a stalemated side reports the empty move 0-0, a mated one scores 1 - I.
+  // a stalemated side reports the empty move 0-0, a mated one scores MatedScore.
   K = I;
   const int score = ReportBestMove(side, RootDepth);
-  if (score > 1 - I && K == 0 && L == 0) return Stalemate;
-  if (score == 1 - I) return Checkmate;
+  if (score > MatedScore && K == 0 && L == 0) return Stalemate;
+  if (score == MatedScore) return Checkmate;
   if (Fifty >= FiftyMovePlies) return DrawByFiftyMoves;
   return GameGoesOn;
 }

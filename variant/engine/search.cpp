@@ -291,7 +291,8 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
   PlyGuard guard;
   Node nd;
   Enter(nd, side, eval, epSquare, lastTo);
-  HashEntry *const a = nd.entry = keys::Slot(side, epSquare);
+  nd.entry = keys::Slot(side, epSquare);
+  HashEntry *const a = nd.entry;
   bool cutShort = false;  // the root's running iteration passed the deadline
   if (nd.root) {
     Armed = false;

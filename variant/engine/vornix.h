@@ -137,7 +137,7 @@ int GetTickCount();         // milliseconds of the time of day (differences only
 // position for `side`. Bits 0-6 of lastTo are the previous move's to-square (the square of a
 // pawn that an en-passant capture takes); the bits above say what kind of call it is.
 constexpr int RootFlag = S;        // bit 7: a root call, which plays a move (below)
-constexpr int NullSquare = 2 * S;  // epSquare and lastTo of a null-move child
+constexpr int NullSquare = 2 * S;  // bit 8: epSquare and lastTo of a null-move child
 constexpr int ReportFlag = 4 * S;  // bit 9: a report call, which plays nothing
 constexpr int RootDepth = 3;       // iteration depth of the root calls and of the game-end report
 constexpr int HintDepth = 6;       // iteration depth of the hint's report
@@ -147,7 +147,8 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
 // balance Q as eval, the skip square O and the last to-square LL of the move played before.
 //
 // Think and play: D deepens while the clock (tlim, Deadline) and MaxDepth allow, then plays
-// its best move. Answers I when it has played one; K, L and Score then hold it.
+// its best move. Answers I when it has played one; K, L and Score then hold it. The caller
+// sets Ticks, tlim, Deadline, N = 0 and PromPiece = 0 first.
 inline int ThinkAndPlay() {
   K = I;
   return D(Side, -I, I, Q, O, LL | RootFlag, RootDepth);
@@ -158,7 +159,8 @@ inline int ThinkAndPlay() {
 // call.
 inline int PlayGivenMove() { return D(Side, -I, I, Q, O, LL | RootFlag, RootDepth); }
 // Report: the best move of `side` goes into K and L (both 0: no legal move and not in check);
-// the answer is its score (1 - I: the side is mated). Nothing is played, no clock applies.
+// the answer is its score, MatedScore for a mated side. Nothing is played, no clock applies.
+constexpr int MatedScore = 1 - I;  // -I at the mated side's node, one nearer zero on return
 inline int ReportBestMove(int side, int depth) { return D(side, -I, I, Q, O, LL | ReportFlag, depth); }
 
 // The engine's only protocol output: the thinking line of a completed root iteration (its

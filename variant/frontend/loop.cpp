@@ -96,11 +96,11 @@ void UserMove() {
 }
 
 // The hint: the report call's best move. A mated side has no move to suggest: the report
-// then scores 1 - I (as in the game-end test) and leaves in K and L a move that loses the
+// then scores MatedScore (as in the game-end test) and leaves in K and L a move that loses the
 // king, so nothing is sent.
 void Hint() {
   const int score = ReportBestMove(Side, HintDepth);
-  if (score == 1 - I) return;
+  if (score == MatedScore) return;
   if (K != 0 || L != 0) std::printf("Hint: %c%c%c%c\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L));
 }
 
