@@ -30,6 +30,10 @@ extern signed char setupPosition[BoardSquares + 1];  // its squares, then its si
 extern char line[LineSize];     // the input line being carried out
 extern char command[LineSize];  // its first word
 
+// ---- squares as the interface types them ----
+// A file letter and a rank digit as a square number: (f - 'a') + 16 x ('8' - r).
+inline int TypedSquare(int file, int rank) { return file - 16 * rank + 799; }
+
 // ---- defined 32-bit arithmetic for the sums that wrap by design ----
 inline int AddWrap(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 inline int NegWrap(int a) { return static_cast<int>(0u - static_cast<uint32_t>(a)); }

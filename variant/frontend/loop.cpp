@@ -71,13 +71,13 @@ void EngineMove() {
 void UserMove() {
   const unsigned char *m = reinterpret_cast<const unsigned char *>(line);
   bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
-  // the promotion letter; none (line end or white space) means the promotion type's
+  // the promotion letter; none (line end or white space) means the promotion type's letter
   int letter = m[4];
   if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t') letter = piecename[PromoType];
   PromPiece = PromoType - piecetype[letter & LetterMask];
   if (PromPiece == PromoType) PromPiece = 0;  // no type has the letter
-  K = m[0] - 16 * m[1] + 799;
-  L = static_cast<signed char>(m[2] - 16 * m[3] + 799);
+  K = TypedSquare(m[0], m[1]);
+  L = static_cast<signed char>(TypedSquare(m[2], m[3]));
   if (!onBoard) {
     std::printf("Error (unknown command): %s\n", command);
     return;

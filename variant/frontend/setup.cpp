@@ -32,7 +32,7 @@ void PlacePiece(const char *text, int e) {
   int t = piecetype[static_cast<unsigned char>(text[0]) & LetterMask];
   int file = text[1], rank = text[2];
   if (t == 0 || file < 'a' || file > 'a' + BW - 1 || rank < '1' || rank > '0' + BH) return;
-  int sq = file - 16 * rank + 799;
+  int sq = TypedSquare(file, rank);
   const int backRow = e == 0 ? WhiteBackRow : BlackBackRow;
   int code;
   if (t <= BlackPawn) {
