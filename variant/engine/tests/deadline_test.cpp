@@ -62,7 +62,7 @@ Outcome Think(const char *fen, int maxDepth, int deadline) {
   Deadline = deadline;
   testing::internal::CaptureStdout();
   Outcome o{};
-  o.result = D(Side, -I, I, Q, O, LL | S, 3);
+  o.result = ThinkAndPlay();
   o.lines = testing::internal::GetCapturedStdout();
   Post = 0;
   Deadline = NoDeadline;
