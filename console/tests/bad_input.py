@@ -10,7 +10,8 @@ import sys
 import time
 
 import pseudo_legal
-from console_driver import ConsoleProgram, board_from_fen, program_path
+from console_driver import ConsoleProgram, board_from_fen
+from program_process import program_path
 from console_game import SPACED, infer_engine_move
 from referee import referee_or_skip
 
@@ -88,7 +89,7 @@ def check_last_line_without_line_feed():
         prog = start()
         prog.proc.stdin.write(data)
         prog.proc.stdin.close()
-        boards = [prog._next_board() for _ in range(data.count(b"\n") + 1)]
+        boards = [prog.next_board() for _ in range(data.count(b"\n") + 1)]
         expect(boards[-1] == board_from_fen(REF.fen(moves)), "%r: board %r" % (data, boards[-1]))
         expect(prog.close() == 0, "exit status")
         expect(prog.extra_output() == b"", "%r: output after the last board: %r" % (data, prog.pending))

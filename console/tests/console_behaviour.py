@@ -8,7 +8,8 @@ import sys
 import traceback
 
 import known_differences as kd
-from console_driver import ConsoleProgram, board_from_fen, program_path
+from console_driver import ConsoleProgram, board_from_fen
+from program_process import program_path
 from console_game import SPACED, infer_engine_move
 from referee import referee_or_skip
 
@@ -212,7 +213,7 @@ def check_end_of_input():
     prog = start()
     prog.proc.stdin.write(b"e2e4")
     prog.proc.stdin.close()
-    board = prog._next_board()
+    board = prog.next_board()
     expect(board == referee_board(["e2e4"]), "unfinished last line not played: %r" % board)
     expect(prog.close() == 0, "exit status with an unfinished line")
     expect(prog.extra_output() == b"", "output after an unfinished line: %r" % prog.pending)

@@ -9,7 +9,7 @@ import os
 import subprocess
 import sys
 
-from console_driver import program_path
+from program_process import program_path
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIMEOUT = 120  # seconds per input

@@ -25,7 +25,8 @@ import time
 
 import known_differences as kd
 import pseudo_legal
-from console_driver import ConsoleProgram, board_from_fen, program_path
+from console_driver import ConsoleProgram, board_from_fen
+from program_process import program_path
 from referee import Referee, referee_or_skip
 
 SPACED = {"a": False, "b": True, "c": True, "d": True, "e": True}
