@@ -1,9 +1,8 @@
 """Shared pieces of the orthodox engines' end-to-end tests."""
-import argparse
 import re
 import sys
-import time
 
+import case_runner
 from program_process import program_path
 from referee import referee_or_skip
 from xboard_driver import XBoardProgram
@@ -43,28 +42,17 @@ def answer(eng, timeout=ANSWER_WAIT, after=None):
 
 def run_cases(doc, make_cases, argv=None):
     """The case runner of a test script: --program xbortho-X [--only NAME]. Every method
-    test_* of the object make_cases(edition, referee) runs, each reported with its time;
-    exit status 1 when any failed."""
-    parser = argparse.ArgumentParser(description=doc)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--only", default=None)
-    args = parser.parse_args(argv)
-    edition = args.program.rsplit("-", 1)[-1]
+    test_* of the object make_cases(edition, referee) is a case; exit status 1 when any
+    failed."""
+    args = case_runner.program_arguments(doc, argv)
     ref = referee_or_skip()
-    cases = make_cases(edition, ref)
-    names = [n for n in dir(cases) if n.startswith("test_") and (not args.only or args.only in n)]
-    width = max([28] + [len(n) for n in names])
-    failed = []
-    for name in names:
-        started = time.monotonic()
-        try:
-            getattr(cases, name)()
-            print("ok   %-*s %.1f s" % (width, name, time.monotonic() - started))
-        except Exception as e:  # report every case, then fail
-            failed.append(name)
-            print("FAIL %-*s %s: %s" % (width, name, type(e).__name__, e))
-    ref.close()
-    print("%d cases, %d failed" % (len(names), len(failed)))
+    cases = make_cases(args.program.rsplit("-", 1)[-1], ref)
+    try:
+        ran, failed = case_runner.run_cases(
+            [(n, getattr(cases, n)) for n in dir(cases) if n.startswith("test_")], args.only)
+    finally:
+        ref.close()
+    print("%d cases, %d failed" % (ran, failed))
     return 1 if failed else 0
 
 
