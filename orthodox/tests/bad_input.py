@@ -10,8 +10,8 @@ import sys
 
 import orthodox_common
 import pseudo_legal
+from game_end import RESULT_LINES
 from orthodox_common import MOVE_LINE, castling_rights, edit_lines, run_cases, start
-from xboard_game import RESULT_LINES
 
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 

@@ -12,9 +12,9 @@ import sys
 import time
 
 import orthodox_common
+from game_end import RESULT_LINES
 from orthodox_common import ANSWER_WAIT, MOVE_LINE, start
 from referee import referee_or_skip
-from xboard_game import RESULT_LINES
 
 DEPTH = {"a": 2, "b": 3, "c": 3}  # two full plies in each edition (edition a adds two)
 TABLE_EXPONENT = 16  # 2^16 entries, 768 kB: touched in full within the first game

@@ -13,6 +13,7 @@ import sys
 from known_differences import VORNIX_LIBRARY_NO_REFEREE_GAMES
 from referee import SKIP, find_referee
 from vornix_session import VORNIX, make_folder, vornix_or_skip
+from xboard_driver import XBoardProgram
 from xboard_game import GameFault, play_xboard_game
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,7 +68,7 @@ def main():
     try:
         for seed in range(args.seed, args.seed + args.games):
             try:
-                stats = play_xboard_game([VORNIX, "18"], seed, args.plies, prelude=handshake, setup=setup,
+                stats = play_xboard_game([VORNIX, "18"], seed, args.plies, prelude=handshake, fence=XBoardProgram.pinged, setup=setup,
                                          cwd=folder, variant=ref_name, promotion=promotion, illegal_per_move=2,
                                          variant_path=FAIRY_VARIANTS if own else None)
             except GameFault as e:

@@ -12,6 +12,7 @@ import sys
 
 from referee import SKIP, find_referee
 from vornix_session import VORNIX, make_folder, vornix_or_skip
+from xboard_driver import XBoardProgram
 from xboard_game import GameFault, play_xboard_game
 
 
@@ -41,7 +42,7 @@ def main():
     try:
         for seed in range(args.seed, args.seed + args.games):
             try:
-                stats = play_xboard_game([VORNIX, "18"], seed, args.plies, prelude=handshake,
+                stats = play_xboard_game([VORNIX, "18"], seed, args.plies, prelude=handshake, fence=XBoardProgram.pinged,
                                          setup=(args.setup,), cwd=folder, illegal_per_move=2)
             except GameFault as e:
                 print("FAIL", e)
