@@ -42,6 +42,13 @@ def vornix_or_skip():
         raise SystemExit(SKIP)
 
 
+def handshake(eng):
+    """The protocol version 2 opening of a game driver: xboard, protover 2, the features."""
+    eng.send("xboard")
+    eng.send("protover 2")
+    eng.lines_until(r"^feature done=1$", 30)
+
+
 def make_folder(files):
     """A fresh folder holding `files` (name -> text, or None for a copy of the shipped
     vrnx.ini)."""
