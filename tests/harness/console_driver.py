@@ -38,9 +38,12 @@ class ProgramEnded(RuntimeError):
 
 class ConsoleProgram:
     def __init__(self, path, spaced=False, timeout=120.0):
+        """Starts the program at `path` (or the command line of a list) and reads its start
+        board."""
         self.spaced = spaced
         self.timeout = timeout
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        argv = [path] if isinstance(path, str) else list(path)
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
         self.output = OutputReader(self.proc.stdout, strip=False)
         self.pending = b""
