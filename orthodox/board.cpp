@@ -22,16 +22,6 @@ std::conditional_t<EditionC, long long, int> tlim;
 // bishop, rook, queen. A capture gains 99 times the victim's value.
 const signed char w[8] = {0, 1, 1, 3, -1, 3, 5, 9};
 
-// Step vectors (negated) with end marks, the first vector of each type, and the back rank.
-const signed char o[32] = {
-    -16, -15, -17, 0,        // black pawn
-    1, 16, 0,                // rook
-    1, 16, 15, 17, 0,        // king and queen; bishop from 9; white pawn 8 to 10
-    14, 18, 31, 33, 0,       // knight
-    7, -1, 11, 6, 8, 3, 6,   // start index for types 1 to 7
-    6, 3, 5, 7, 4, 5, 3, 6,  // back rank from file a to file h
-};
-
 namespace {
 constexpr int KeyShift = 9;  // the key bytes come from bits 9 and up of the generator
 
@@ -68,7 +58,7 @@ void ClearLocks()
     for (std::size_t i = 0; i < TableEntries(); ++i) A[i].lock = 0;
 }
 
-void InitGame()
+void InitBoard()
 {
     // Empty the 64 playing cells; the centre table stays.
     for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
@@ -80,11 +70,16 @@ void InitGame()
         b[96 + c] = White + 1;
         b[V + c] = static_cast<signed char>(o[24 + c] + White + unmoved);
     }
-    if constexpr (EditionC) ClearLocks();
     Side = White;
     Q = 0;
     O = S;
     R = 0;
     Fifty = 0;
     UnderProm = -1;
+}
+
+void InitGame()
+{
+    InitBoard();
+    if constexpr (EditionC) ClearLocks();
 }

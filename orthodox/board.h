@@ -2,6 +2,7 @@
 // search function D and the protocol driver share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -50,7 +51,43 @@ extern int R;
 extern signed char b[BoardCells];
 extern unsigned char T[KeyTableBytes];
 extern const signed char w[8];
-extern const signed char o[32];
+
+// Step vectors (negated) with end marks, the first vector of each type, and the back rank.
+inline constexpr signed char o[32] = {
+    -16, -15, -17, 0,        // black pawn
+    1, 16, 0,                // rook
+    1, 16, 15, 17, 0,        // king and queen; bishop from 9; white pawn 8 to 10
+    14, 18, 31, 33, 0,       // knight
+    7, -1, 11, 6, 8, 3, 6,   // start index for types 1 to 7
+    6, 3, 5, 7, 4, 5, 3, 6,  // back rank from file a to file h
+};
+
+// The steps of each piece type in the order the move scan tries them, ending in 0: the
+// vectors of o from the type's start index on, negated, and for each type above the pawns
+// every vector followed by its opposite. Read straight off by the scan, which so does not
+// walk o and flip signs for every ray.
+constexpr int MostSteps = 8;
+struct StepList {
+    signed char s[8][MostSteps + 1];
+};
+constexpr StepList ScanSteps()
+{
+    StepList t{};
+    for (int p = 0; p < 8; ++p) {
+        int j = o[p + 16], step = p, k = 0;
+        for (;;) {
+            if (p > 2 && step < 0)
+                step = -step;
+            else
+                step = -o[++j];
+            if (step == 0) break;
+            t.s[p][k++] = static_cast<signed char>(step);
+        }
+    }
+    return t;
+}
+inline constexpr StepList Steps = ScanSteps();
+constexpr int CastlingSteps = 2;  // the king's first two steps (sideways) may go on to castle
 
 extern Entry* A;
 extern unsigned U;
@@ -66,8 +103,15 @@ extern std::conditional_t<EditionC, long long, int> tlim;
 // Key and lock terms of piece byte p on square s: overlapping little-endian words of T.
 inline std::uint32_t KeyWord(int at)
 {
-    return static_cast<std::uint32_t>(T[at]) | static_cast<std::uint32_t>(T[at + 1]) << 8 |
-           static_cast<std::uint32_t>(T[at + 2]) << 16 | static_cast<std::uint32_t>(T[at + 3]) << 24;
+    if constexpr (std::endian::native == std::endian::little) {
+        // One unaligned load of the four bytes.
+        std::uint32_t word;
+        std::memcpy(&word, T + at, sizeof word);
+        return word;
+    } else {
+        return static_cast<std::uint32_t>(T[at]) | static_cast<std::uint32_t>(T[at + 1]) << 8 |
+               static_cast<std::uint32_t>(T[at + 2]) << 16 | static_cast<std::uint32_t>(T[at + 3]) << 24;
+    }
 }
 inline std::uint32_t KeyTerm(int s, int p)
 {
@@ -91,9 +135,11 @@ inline std::size_t TableEntries()
 }
 void ClearLocks();
 
-// Fill the centre table and the key table; set up the start position.
+// Fill the centre table and the key table; set up the start position (edition c also clears
+// the table's locks; InitBoard sets up the position alone).
 void InitEngine();
 void InitGame();
+void InitBoard();
 
 // Square code from a file letter and a rank digit, and back.
 inline int SquareOf(int file, int rank)

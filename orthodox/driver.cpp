@@ -120,9 +120,9 @@ bool KingCapturable()
     return r >= I;
 }
 
-// The engine's turn: time budget, think and play, announce, update the clock, record and
-// test for the end of the game.
-void EngineTurn()
+// The time budget of the engine's turn, from the moves left in the period (40 when the
+// level gives none), the increment and the clock; then the hard deadline beyond it.
+void SetBudget()
 {
     Ticks = GetTickCount();
     const long long ml = MovesLeft > 0 ? MovesLeft : DefaultMoves;
@@ -134,6 +134,43 @@ void EngineTurn()
         tlim = static_cast<int>(0.6 * static_cast<double>(limit));
     }
     Deadline = HardDeadline();
+}
+
+// Think and play: I when a move was played (K, L hold it), anything else when there is none.
+int ThinkAndPlay()
+{
+    if constexpr (EditionC) {
+        // Think, then play the move found with a clean table. The think call starts from a
+        // clean table too: its root lock is the same in every position, so an entry left by
+        // a search before new, edit or hint would hand it that position's move.
+        ClearLocks();
+        D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
+        ClearLocks();
+        return D(Side, -I, I, Q, 1, EngineLockC, O, PlayMode, 2);
+    } else {
+        K = I;
+        return Search(Side, 0, ThinkMode, PlayDepth);
+    }
+}
+
+// The engine's own clock after its move: the time used comes off, the increment goes on, and
+// the end of a period adds (or, one move a period, sets) the period's time.
+void ChargeClock()
+{
+    const long long used = static_cast<long long>(Elapsed(Ticks));
+    TimeLeft = static_cast<int>(TimeLeft - used + Increment);
+    MovesLeft = static_cast<int>(static_cast<unsigned>(MovesLeft) - 1u);  // any count a level line gave
+    if (MovesLeft == 0) {
+        MovesLeft = ControlMoves;
+        TimeLeft = ControlMoves == 1 ? ControlTime : static_cast<int>(static_cast<long long>(TimeLeft) + ControlTime);
+    }
+}
+
+// The engine's turn: time budget, think and play, announce, update the clock, record and
+// test for the end of the game.
+void EngineTurn()
+{
+    SetBudget();
     PromPiece = 'q';
     N = 0;
     if (Unchecked && KingCapturable()) {
@@ -143,46 +180,27 @@ void EngineTurn()
         return;
     }
     Unchecked = false;
-    int r;
-    if constexpr (EditionC) {
-        // Think, then play the move found with a clean table. The think call starts from a
-        // clean table too: its root lock is the same in every position, so an entry left by
-        // a search before new, edit or hint would hand it that position's move.
-        ClearLocks();
-        D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
-        ClearLocks();
-        r = D(Side, -I, I, Q, 1, EngineLockC, O, PlayMode, 2);
-    } else {
-        K = I;
-        r = Search(Side, 0, ThinkMode, PlayDepth);
-    }
-    if (r == I) {
-        Side = 24 - Side;
-        if (UnderProm >= 0 && UnderProm != L) {
-            // The opponent's knight promotion stands as a queen on the board.
-            std::fputs("tellics I hate under-promotions!\nresign\n", stdout);
-            EngineSide = 0;
-            return;
-        }
-        UnderProm = -1;
-        std::fputs("move ", stdout);
-        PrintMove(K, L);
-        std::fputs("\n", stdout);
-        const long long used = static_cast<long long>(Elapsed(Ticks));
-        TimeLeft = static_cast<int>(TimeLeft - used + Increment);
-        MovesLeft = static_cast<int>(static_cast<unsigned>(MovesLeft) - 1u);  // any count a level line gave
-        if (MovesLeft == 0) {
-            MovesLeft = ControlMoves;
-            TimeLeft = ControlMoves == 1 ? ControlTime : static_cast<int>(static_cast<long long>(TimeLeft) + ControlTime);
-        }
-        RecordMove(K, L);
-        const int end = PrintResult(Side);
-        if (!EditionC && end) EngineSide = 0;
-    } else {
+    if (ThinkAndPlay() != I) {
         // No move to play: the game-end test names the result, else the engine resigns.
         if (PrintResult(Side) == 0) std::fputs("resign\n", stdout);
         EngineSide = 0;
+        return;
     }
+    Side = 24 - Side;
+    if (UnderProm >= 0 && UnderProm != L) {
+        // The opponent's knight promotion stands as a queen on the board.
+        std::fputs("tellics I hate under-promotions!\nresign\n", stdout);
+        EngineSide = 0;
+        return;
+    }
+    UnderProm = -1;
+    std::fputs("move ", stdout);
+    PrintMove(K, L);
+    std::fputs("\n", stdout);
+    ChargeClock();
+    RecordMove(K, L);
+    const int end = PrintResult(Side);
+    if (!EditionC && end) EngineSide = 0;
 }
 
 // A move line: four characters naming a square pair, and a promotion letter.
@@ -429,30 +447,90 @@ void ResetDriver()
     tlim = 0;
 }
 
-int RunDriverFrom(std::FILE* in, int argc, char** argv)
+namespace {
+
+// The hash table: 2^n entries when the command line gives n, else the default size; a table
+// that cannot be had is asked for at half the size until one can. False when none can.
+bool AllocateTable(int argc, char** argv)
 {
-    In = in;
-    // Table size from the command line: 2^n entries.
     if (argc > 1) {
         char* end = nullptr;
         const long n = std::strtol(argv[1], &end, 10);
         if (end != argv[1]) U = (1u << (static_cast<unsigned long>(n) & 31)) - 1;
     }
-    // A table that cannot be had is asked for at half the size until one can.
     for (;;) {
         A = static_cast<Entry*>(std::calloc(TableEntries(), sizeof(Entry)));
         if (A || U == 0) break;
         U >>= 1;
     }
-    if (!A) return 0;
+    return A != nullptr;
+}
+
+// One command line (its first word in `command`). False for quit.
+bool Command(char* line, const char* command)
+{
+    if (!std::strcmp(command, "xboard")) {
+    } else if (!std::strcmp(command, "new")) {
+        NewGame();
+    } else if (!std::strcmp(command, "quit")) {
+        return false;
+    } else if (!std::strcmp(command, "force")) {
+        EngineSide = 0;
+    } else if (!std::strcmp(command, "white")) {
+        Side = White;
+        EngineSide = Black;
+        Unchecked = true;
+    } else if (!std::strcmp(command, "black")) {
+        Side = Black;
+        EngineSide = White;
+        Unchecked = true;
+    } else if (!std::strcmp(command, "st")) {
+        SetTime(line);
+    } else if (!std::strcmp(command, "sd")) {
+        // Edition a counts two more iterations (wrapping, whatever number was typed).
+        if (ReadNumber("sd %d", line, &MaxDepth) && EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
+    } else if (!std::strcmp(command, "level")) {
+        Level(line);
+    } else if (!std::strcmp(command, "time")) {
+        if (ReadNumber("time %d", line, &TimeLeft)) TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
+    } else if (!std::strcmp(command, "otim")) {
+    } else if (!std::strcmp(command, "go")) {
+        Go();
+    } else if (!std::strcmp(command, "hint")) {
+        Hint();
+    } else if (!std::strcmp(command, "undo")) {
+        TakeBack(1);
+    } else if (!std::strcmp(command, "remove")) {
+        TakeBack(2);
+    } else if (!std::strcmp(command, "post")) {
+        Post = 1;
+    } else if (!std::strcmp(command, "nopost")) {
+        Post = 0;
+    } else if (!std::strcmp(command, "edit")) {
+        Edit(line);
+    } else {
+        UserMove(line, command);
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunDriverFrom(std::FILE* in, int argc, char** argv)
+{
+    In = in;
+    if (!AllocateTable(argc, argv)) return 0;
     std::signal(SIGINT, SIG_IGN);
     std::fputs("\n", stdout);
     InitEngine();
-    InitGame();
+    // The start position. The table comes zeroed from calloc, so edition c's clear of its locks
+    // is not repeated here: the table's pages are touched only once the engine uses them.
+    InitBoard();
     EngineSide = 0;
     ControlTime = 10000;
     MaxDepth = 97;
 
+    // The engine moves whenever it is its side's turn; otherwise the next line is a command.
     char line[LineSize];
     char command[LineSize];
     for (;;) {
@@ -464,48 +542,7 @@ int RunDriverFrom(std::FILE* in, int argc, char** argv)
         if (!ReadLine(line)) break;
         // A line of white space only does nothing.
         if (line[0] == '\n' || std::sscanf(line, "%255s", command) != 1) continue;
-        if (!std::strcmp(command, "xboard")) {
-        } else if (!std::strcmp(command, "new")) {
-            NewGame();
-        } else if (!std::strcmp(command, "quit")) {
-            break;
-        } else if (!std::strcmp(command, "force")) {
-            EngineSide = 0;
-        } else if (!std::strcmp(command, "white")) {
-            Side = White;
-            EngineSide = Black;
-            Unchecked = true;
-        } else if (!std::strcmp(command, "black")) {
-            Side = Black;
-            EngineSide = White;
-            Unchecked = true;
-        } else if (!std::strcmp(command, "st")) {
-            SetTime(line);
-        } else if (!std::strcmp(command, "sd")) {
-            // Edition a counts two more iterations (wrapping, whatever number was typed).
-            if (ReadNumber("sd %d", line, &MaxDepth) && EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
-        } else if (!std::strcmp(command, "level")) {
-            Level(line);
-        } else if (!std::strcmp(command, "time")) {
-            if (ReadNumber("time %d", line, &TimeLeft)) TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
-        } else if (!std::strcmp(command, "otim")) {
-        } else if (!std::strcmp(command, "go")) {
-            Go();
-        } else if (!std::strcmp(command, "hint")) {
-            Hint();
-        } else if (!std::strcmp(command, "undo")) {
-            TakeBack(1);
-        } else if (!std::strcmp(command, "remove")) {
-            TakeBack(2);
-        } else if (!std::strcmp(command, "post")) {
-            Post = 1;
-        } else if (!std::strcmp(command, "nopost")) {
-            Post = 0;
-        } else if (!std::strcmp(command, "edit")) {
-            Edit(line);
-        } else {
-            UserMove(line, command);
-        }
+        if (!Command(line, command)) break;
     }
     std::fflush(stdout);
     return 0;

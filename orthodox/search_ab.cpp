@@ -52,6 +52,24 @@ inline void Unmake(int side, int u, int from, int to, int capSq, int victim, int
     b[capSq] = static_cast<signed char>(victim);
 }
 
+// Make a move of the scan, score it incrementally, search the reply and take the move back.
+// At a play node the named move, if the reply cannot take the king, stays on the board and
+// `played` is set. Kept out of line: only a small share of the scan's moves is made, and the
+// scan's loops keep their registers when none of this is inlined into them.
+[[gnu::noinline]] int MakeAndSearch(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
+                                    int lastTo, int iteration, int best, int u, int p, int from, int to, int step,
+                                    int capSq, int victim, int rookSq, int skipSq, int gain, int childDepth,
+                                    bool& played);
+
+// The first step of an unmoved king toward a corner goes on to castle when the corner holds
+// its unmoved rook and the squares between are empty. Sets the rook's square either way.
+// Out of line, so that the scan's direction loop does not compute the corner for every ray.
+[[gnu::noinline]] bool CastlingAllowed(int side, int from, int step, int& rookSq)
+{
+    rookSq = (from + 3) ^ ((step >> 1) & 7);
+    return b[rookSq] == side + RookOf && b[rookSq ^ 1] == 0 && b[rookSq ^ 2] == 0;
+}
+
 // Score of a pawn move's structure: a neighbour of the same kind two files away and, in
 // edition a, a moved king right behind count in its favour.
 int PawnTerm(int side, int from, int u)
@@ -80,6 +98,9 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         bestTo = 0;
     }
     bestFrom &= ~M;
+    // The move that led here was a castling: its rook stands on the square the king crossed.
+    // Make and unmake leave the board as they found it, so this holds for the whole node.
+    const bool castled = ((epSquare - S) & b[epSquare]) != 0;
     int nullScore = I;
     const bool thinking = lastTo == ThinkMode && K == I;  // the root choosing the engine's move
     if (thinking) Armed = Stopped = false;
@@ -127,13 +148,8 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
             if (u & side) {
                 const int p = u & 7;
                 // 5. Directions of the piece.
-                int j = o[p + 16];
-                int step = p;
-                for (;;) {
-                    if (p > 2 && step < 0)
-                        step = -step;
-                    else
-                        step = -o[++j];
+                for (const signed char* d = Steps.s[p];; ++d) {
+                    const int step = *d;
                     if (step == 0) break;
                     int to = from, rookSq = S, skipSq = S;
                     // 6. Targets along the direction.
@@ -141,7 +157,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         to = hashFirst ? (bestTo ^ hashFirst) : to + step;
                         if (to & M) break;
                         // A move onto the squares a castling left, crossed or entered.
-                        if (((epSquare - S) & b[epSquare]) && to - epSquare < 2 && epSquare - to < 2) best = I;
+                        if (castled && to - epSquare < 2 && epSquare - to < 2) best = I;
                         int capSq = to;
                         if (p < 3 && to == epSquare) capSq = to ^ 16;
                         int victim = b[capSq];
@@ -165,57 +181,12 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                             make = iteration - (victim == 0 ? 1 : 0) > 1;
                         }
                         if (make) {
-                            // 7. Make the move and score it incrementally.
-                            score = p < 6 ? Centre(from) - Centre(to) : 0;
-                            b[rookSq] = b[capSq] = b[from] = 0;
-                            b[to] = static_cast<signed char>(u | MovedBit);
-                            if (!(rookSq & M)) {
-                                b[skipSq] = static_cast<signed char>(side + RookOf);
-                                score += CastlingBonus;
-                            }
-                            if constexpr (EditionA)
-                                if (p == 4 && R <= KingTermOff) score -= KingMovePenalty;
-                            if (p < 3) {
-                                score -= PawnTerm(side, from, u);
-                                if ((to + step + 1) & S) {
-                                    b[to] = static_cast<signed char>(b[to] | 7);
-                                    gain += C;
-                                }
-                            }
-                            score += eval + gain;
-                            const int curAlpha = best > alpha ? best : alpha;
-                            const std::uint32_t childJ = J + KeyTerm(to, b[to]) - KeyTerm(from, u) - KeyTerm(capSq, victim);
-                            const std::uint32_t childZ = Z + LockTerm(to, b[to]) - LockTerm(from, u) -
-                                                         LockTerm(capSq, victim) + static_cast<std::uint32_t>(rookSq - S);
-                            // Search the reply (edition a prunes quiet hopeless moves at
-                            // iterations 2 and 3).
-                            if constexpr (EditionB)
-                                score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, childDepth);
-                            else if (iteration > 3 || score > curAlpha)
-                                score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, iteration - 1);
-                            if (Stopped) {
-                                Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
-                                goto stopped;
-                            }
-                            // Play test at the root: the named move, if the reply cannot
-                            // take the king, stays on the board.
-                            if ((lastTo & 8) && K != I) {
-                                if (score != -I && from == K && to == L) {
-                                    Q = -(eval + gain);
-                                    O = skipSq;
-                                    if constexpr (EditionA) R += gain >> 7;
-                                    const bool promoted = (b[to] & 7) != p;
-                                    if (promoted && PromPiece == 'n') UnderProm = to;
-                                    if (promoted) {
-                                        std::fputs(EditionA ? "tellics kibitz promotion\n" : "tellics promotion\n", stdout);
-                                        std::fflush(stdout);
-                                    }
-                                    Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
-                                    return beta;
-                                }
-                                score = best;
-                            }
-                            Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+                            // 7. Make the move, search the reply, take the move back.
+                            bool played = false;
+                            score = MakeAndSearch(side, alpha, beta, eval, J, Z, lastTo, iteration, best, u, p, from,
+                                                  to, step, capSq, victim, rookSq, skipSq, gain, childDepth, played);
+                            if (played) return beta;
+                            if (Stopped) goto stopped;
                         }
                         // Best move so far (edition b only looks at moves it made); then,
                         // after the stored move, generate this direction afresh.
@@ -234,21 +205,17 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         }
                         // Continuation: sliders go on over empty squares; a pawn that has
                         // not moved goes on to its double step; a king that has not moved
-                        // goes on to castle when the corner holds its unmoved rook and the
-                        // squares between are empty.
-                        bool stops = to != from + step || (u & MovedBit);
-                        if (!stops && p > 2) {
-                            stops = true;
-                            if (p == 4 && j == 7) {
-                                rookSq = (from + 3) ^ ((step >> 1) & 7);
-                                stops = !(b[rookSq] == side + RookOf && b[rookSq ^ 1] == 0 && b[rookSq ^ 2] == 0);
-                            }
-                        }
-                        if (stops)
-                            victim += p < 5 ? 1 : 0;
-                        else
+                        // goes on to castle; knights and kings stop after one step.
+                        if (p > 4) {
+                            if (victim != 0) break;
+                        } else if (to == from + step && !(u & MovedBit) &&
+                                   (p < 3 || (p == 4 && d < Steps.s[4] + CastlingSteps &&
+                                              CastlingAllowed(side, from, step, rookSq)))) {
                             skipSq = to;
-                        if (victim != 0) break;
+                            if (victim != 0) break;
+                        } else if (victim + 1 != 0) {
+                            break;  // a leaper's one step (the victim is never -1 on the board)
+                        }
                     }
                 }
             }
@@ -294,3 +261,62 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     }
     return best + (best < eval ? 1 : 0);
 }
+
+namespace {
+int MakeAndSearch(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int lastTo,
+                  int iteration, int best, int u, int p, int from, int to, int step, int capSq, int victim,
+                  int rookSq, int skipSq, int gain, int childDepth, bool& played)
+{
+    int score = p < 6 ? Centre(from) - Centre(to) : 0;
+    b[rookSq] = b[capSq] = b[from] = 0;
+    b[to] = static_cast<signed char>(u | MovedBit);
+    if (!(rookSq & M)) {
+        b[skipSq] = static_cast<signed char>(side + RookOf);
+        score += CastlingBonus;
+    }
+    if constexpr (EditionA)
+        if (p == 4 && R <= KingTermOff) score -= KingMovePenalty;
+    if (p < 3) {
+        score -= PawnTerm(side, from, u);
+        if ((to + step + 1) & S) {
+            b[to] = static_cast<signed char>(b[to] | 7);
+            gain += C;
+        }
+    }
+    score += eval + gain;
+    const int curAlpha = best > alpha ? best : alpha;
+    const std::uint32_t childJ = J + KeyTerm(to, b[to]) - KeyTerm(from, u) - KeyTerm(capSq, victim);
+    const std::uint32_t childZ = Z + LockTerm(to, b[to]) - LockTerm(from, u) -
+                                 LockTerm(capSq, victim) + static_cast<std::uint32_t>(rookSq - S);
+    // Search the reply (edition a prunes quiet hopeless moves at iterations 2 and 3).
+    if constexpr (EditionB)
+        score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, childDepth);
+    else if (iteration > 3 || score > curAlpha)
+        score = -D(24 - side, -beta, -curAlpha, -score, childJ, childZ, skipSq, to, iteration - 1);
+    if (Stopped) {
+        Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+        return score;
+    }
+    // Play test at the root: the named move, if the reply cannot take the king, stays on the
+    // board.
+    if ((lastTo & 8) && K != I) {
+        if (score != -I && from == K && to == L) {
+            Q = -(eval + gain);
+            O = skipSq;
+            if constexpr (EditionA) R += gain >> 7;
+            const bool promoted = (b[to] & 7) != p;
+            if (promoted && PromPiece == 'n') UnderProm = to;
+            if (promoted) {
+                std::fputs(EditionA ? "tellics kibitz promotion\n" : "tellics promotion\n", stdout);
+                std::fflush(stdout);
+            }
+            Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
+            played = true;
+            return score;
+        }
+        score = best;
+    }
+    Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+    return score;
+}
+}  // namespace

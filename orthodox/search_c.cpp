@@ -38,6 +38,25 @@ inline void Unmake(int side, int u, int from, int to, int capSq, int victim, int
     b[capSq] = static_cast<signed char>(victim);
 }
 
+// Make a move of the scan, score it, search the reply and take the move back. At a play node
+// the named move, if the reply cannot take the king, stays on the board and `played` is set.
+// Kept out of line: only a share of the scan's moves is made, and the scan's loops keep their
+// registers when none of this is inlined into them.
+[[gnu::noinline]] int MakeAndSearch(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
+                                    int lastTo, int best, int u, int p, int from, int to, int step, int capSq,
+                                    int victim, int rookSq, int skipSq, int gain, int childDepth, bool& played);
+
+// The first sideways step of a king (u) goes on to castle when the king has not moved, the
+// corner piece has not moved and the squares between are empty. Sets the corner square when
+// the king has not moved. Out of line, so that the scan's direction loop does not compute the
+// corner for every ray.
+[[gnu::noinline]] bool CastlingAllowed(int u, int from, int step, int& rookSq)
+{
+    if ((u & TypeAndUnmoved) != KingTypeUnmoved) return false;
+    rookSq = (from | 7) - ((step >> 1) & 7);
+    return (b[rookSq] & UnmovedBit) && b[rookSq ^ 1] == 0 && b[rookSq ^ 2] == 0;
+}
+
 void PrintLine(const char* prefix, int iteration, int best, int bestFrom, int bestTo)
 {
     std::printf("%s%2d %6d %8d %10d %c%c%c%c\n", prefix, iteration - 1, best, static_cast<int>(Elapsed(Ticks) / 10), N,
@@ -71,6 +90,9 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     } else {
         bestFrom = bestTo = iteration = 0;
     }
+    // The move that led here was a castling: its rook stands on the square the king crossed.
+    // Make and unmake leave the board as they found it, so this holds for the whole node.
+    const bool castled = epSquare != S && b[epSquare] != 0;
     const bool thinking = lastTo == ThinkMode;  // the root thinking about a move
     if (thinking) Armed = Stopped = false;
     if (CountNode()) return 0;
@@ -95,20 +117,20 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         if (bestTo & S) bestTo |= TryFirst;
         best = iteration > 1 ? -I : eval;
 
-        // 4. Square scan.
+        // 4. Square scan. Squares without a piece of the side to move are passed in a loop
+        //    of their own.
         int from = start;
-        do {
-            const int u = b[from];
-            if (u & side) {
+        for (;;) {
+            while (!(b[from] & side)) {
+                from = (from + 9) & ~M;
+                if (from == start) goto done;
+            }
+            {
+                const int u = b[from];
                 const int p = u & 7;
                 // 5. Directions of the piece.
-                int j = o[p + 16];
-                int step = p;
-                for (;;) {
-                    if (p > 2 && step < 0)
-                        step = -step;
-                    else
-                        step = -o[++j];
+                for (const signed char* d = Steps.s[p];; ++d) {
+                    const int step = *d;
                     if (step == 0) break;
                     int to = from, rookSq = S, skipSq = S;
                     // 6. Targets along the direction; the marked move comes first.
@@ -123,56 +145,17 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         int gain = MaterialScale * w[victim & 7];
                         // King capture, or a move onto the squares a castling left, crossed
                         // or entered.
-                        if (gain < 0 || (epSquare != S && b[epSquare] != 0 && to - epSquare < 2 && epSquare - to < 2))
+                        if (gain < 0 || (castled && to - epSquare < 2 && epSquare - to < 2))
                             best = I;
                         if (best >= beta) goto done;
                         const int childDepth = iteration - (to != lastTo ? 1 : 0);
                         if (childDepth != 0) {
-                            // Make and score the move.
-                            int score = p < 6 ? Centre(from) - Centre(to) : 0;
-                            b[from] = b[capSq] = b[rookSq] = 0;
-                            b[to] = static_cast<signed char>(u & 31);
-                            if (!(rookSq & M)) {
-                                b[skipSq] = static_cast<signed char>(side + RookOf);
-                                score += CastlingBonus;
-                            }
-                            if (p < 3) {
-                                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
-                                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
-                                score -= PawnStructure * (left + right - 1);
-                                if ((to + step + 1) & S) {
-                                    b[to] = static_cast<signed char>(b[to] | 7);
-                                    gain += C;
-                                }
-                            }
-                            // Search the reply.
-                            const std::uint32_t childJ = J + KeyTerm(to, b[to]) - KeyTerm(from, u) - KeyTerm(capSq, victim);
-                            const std::uint32_t childZ = Z + LockTerm(to, b[to]) - LockTerm(from, u) -
-                                                         LockTerm(capSq, victim) + static_cast<std::uint32_t>(rookSq - S);
-                            score = -D(24 - side, -beta - (beta > eval ? 1 : 0), -(best > alpha ? best : alpha),
-                                       -(eval + score + gain), childJ, childZ, skipSq, to, childDepth);
-                            if (Stopped) {
-                                Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
-                                goto stopped;
-                            }
-                            if (score > eval) score--;
-                            // Play the move K-L if the reply cannot take the king.
-                            if (lastTo == PlayMode) {
-                                if (score != -I && from == K && to == L) {
-                                    Q = -(eval + gain);
-                                    O = skipSq;
-                                    const bool promoted = (b[to] & 7) != p;
-                                    if (promoted && PromPiece == 'n') UnderProm = to;
-                                    if (promoted) {
-                                        std::fputs("tellics promotion\n", stdout);
-                                        std::fflush(stdout);
-                                    }
-                                    Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
-                                    return beta;
-                                }
-                                score = best;
-                            }
-                            Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+                            // Make the move, search the reply, take the move back.
+                            bool played = false;
+                            int score = MakeAndSearch(side, alpha, beta, eval, J, Z, lastTo, best, u, p, from, to,
+                                                      step, capSq, victim, rookSq, skipSq, gain, childDepth, played);
+                            if (played) return beta;
+                            if (Stopped) goto stopped;
                             if (bestTo & TryFirst) {
                                 // The marked move sets the score to beat; then generate this
                                 // direction afresh.
@@ -190,24 +173,23 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                         }
                         // Continuation: sliders go on over empty squares; a pawn in front of
                         // its start row goes on to the double step; an unmoved king goes on
-                        // to castle toward an unmoved corner piece with empty squares between.
-                        victim += p < 5 ? 1 : 0;
-                        if (p < 3 && side * 6 + (to & V) == S) {
+                        // to castle; knights and kings stop after one step.
+                        if (p > 4) {
+                            if (victim != 0) break;
+                        } else if (p < 3 ? side * 6 + (to & V) == S
+                                         : p == 4 && d < Steps.s[4] + CastlingSteps && (rookSq & M) &&
+                                               CastlingAllowed(u, from, step, rookSq)) {
                             skipSq = to;
-                            victim--;
-                        } else if ((u & TypeAndUnmoved) == KingTypeUnmoved && j == 7 && (rookSq & M)) {
-                            rookSq = (from | 7) - ((step >> 1) & 7);
-                            if ((b[rookSq] & UnmovedBit) && b[rookSq ^ 1] == 0 && b[rookSq ^ 2] == 0) {
-                                skipSq = to;
-                                victim--;
-                            }
+                            if (victim != 0) break;
+                        } else if (victim + 1 != 0) {
+                            break;  // a leaper's one step (the victim is never -1 on the board)
                         }
-                        if (victim != 0) break;
                     }
                 }
             }
             from = (from + 9) & ~M;
-        } while (from != start);
+            if (from == start) break;
+        }
 
     done:
         // 7. End of iteration. A mate score ends the deepening, except after the first
@@ -248,3 +230,57 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     }
     return best;
 }
+
+namespace {
+int MakeAndSearch(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int lastTo, int best,
+                  int u, int p, int from, int to, int step, int capSq, int victim, int rookSq, int skipSq, int gain,
+                  int childDepth, bool& played)
+{
+    int score = p < 6 ? Centre(from) - Centre(to) : 0;
+    b[from] = b[capSq] = b[rookSq] = 0;
+    b[to] = static_cast<signed char>(u & 31);
+    if (!(rookSq & M)) {
+        b[skipSq] = static_cast<signed char>(side + RookOf);
+        score += CastlingBonus;
+    }
+    if (p < 3) {
+        const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+        const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+        score -= PawnStructure * (left + right - 1);
+        if ((to + step + 1) & S) {
+            b[to] = static_cast<signed char>(b[to] | 7);
+            gain += C;
+        }
+    }
+    // Search the reply.
+    const std::uint32_t childJ = J + KeyTerm(to, b[to]) - KeyTerm(from, u) - KeyTerm(capSq, victim);
+    const std::uint32_t childZ = Z + LockTerm(to, b[to]) - LockTerm(from, u) -
+                                 LockTerm(capSq, victim) + static_cast<std::uint32_t>(rookSq - S);
+    score = -D(24 - side, -beta - (beta > eval ? 1 : 0), -(best > alpha ? best : alpha),
+               -(eval + score + gain), childJ, childZ, skipSq, to, childDepth);
+    if (Stopped) {
+        Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+        return score;
+    }
+    if (score > eval) score--;
+    // Play the move K-L if the reply cannot take the king.
+    if (lastTo == PlayMode) {
+        if (score != -I && from == K && to == L) {
+            Q = -(eval + gain);
+            O = skipSq;
+            const bool promoted = (b[to] & 7) != p;
+            if (promoted && PromPiece == 'n') UnderProm = to;
+            if (promoted) {
+                std::fputs("tellics promotion\n", stdout);
+                std::fflush(stdout);
+            }
+            Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
+            played = true;
+            return score;
+        }
+        score = best;
+    }
+    Unmake(side, u, from, to, capSq, victim, rookSq, skipSq);
+    return score;
+}
+}  // namespace

@@ -21,6 +21,7 @@ import sys
 import tempfile
 
 import console_driver
+import program_process
 import referee
 import xboard_driver
 import xboard_match
@@ -225,8 +226,8 @@ def check_xboard(prefix, registrations, root):
     """xboard starts the registered vornix and xbortho-a (in xboard's own working folder, as
     the registrations carry no folder) and plays a game from a mate-in-one position to its
     end; with a private view of the plugin folder, -autoInstall lists every registration."""
-    xboard = xboard_match.find_program(xboard_match.XBOARD_CANDIDATES)
-    xvfb = xboard_match.find_program(("xvfb-run",))
+    xboard = program_process.installed_program(xboard_match.XBOARD_CANDIDATES)
+    xvfb = program_process.installed_program(("xvfb-run",))
     if not xboard or not xvfb:
         xboard_match.skip_or_fail("xboard or xvfb-run not installed (Debian packages xboard, xvfb, xauth)")
     work = empty_folder(root, "xboard")

@@ -4,36 +4,21 @@ past 1024 half-moves. Each case types raw bytes into a fresh program and checks 
 printed; afterwards the position must be the referee's, with the right side to move (one
 illegal and one legal move of the side to move are tried, and one of the other side).
 Usage: bad_input.py --program ttychess-a [--only NAME]."""
-import argparse
 import os
 import sys
-import time
 
 import pseudo_legal
-from console_driver import ConsoleProgram, board_from_fen, program_path
-from console_game import SPACED, infer_engine_move
-from referee import referee_or_skip
-
-EDITION = "a"
-PROGRAM = None
-REF = None
-
-
-def start():
-    return ConsoleProgram(program_path(PROGRAM), spaced=SPACED[EDITION])
-
-
-def expect(cond, text):
-    if not cond:
-        raise AssertionError(text)
+from console_common import Run, expect, run_checks, start
+from console_driver import board_from_fen
+from console_game import infer_engine_move
 
 
 def probe(prog, moves):
     """The program stands at the referee's position after `moves`, the right side to move."""
-    fen = REF.fen(moves)
+    fen = Run.ref.fen(moves)
     board = board_from_fen(fen)
     expect(prog.board == board, "board %r, the referee's %r" % (prog.board, board))
-    legal = REF.legal_moves(moves)
+    legal = Run.ref.legal_moves(moves)
     other = fen.replace(" w ", " B ").replace(" b ", " w ").replace(" B ", " b ")
     wrong = [m[:4] for m in pseudo_legal.shape_moves(other)][:1]
     shaped = [m[:4] for m in pseudo_legal.shape_moves(fen) if m not in legal and m[:4] + "q" not in legal][:1]
@@ -42,7 +27,7 @@ def probe(prog, moves):
         expect(after == board, "%s (not a legal move) changed the board to %r" % (m, after))
     move = legal[0]
     after = prog.send(move[:4])
-    expect(after == board_from_fen(REF.fen(moves + [move])), "%s not played: %r" % (move, after))
+    expect(after == board_from_fen(Run.ref.fen(moves + [move])), "%s not played: %r" % (move, after))
 
 
 # (name, {edition or "*": (bytes typed, boards printed, moves played)}). The moves are the
@@ -65,12 +50,12 @@ CASES = [
 def check_table():
     failed = []
     for name, by_edition in CASES:
-        data, boards, moves = by_edition.get(EDITION, by_edition["*"])
+        data, boards, moves = by_edition.get(Run.edition, by_edition["*"])
         prog = start()
         try:
             printed = prog.send_raw(data, boards=boards)
             # Every board printed along the way is a position of the line: none is corrupt.
-            seen = [board_from_fen(REF.fen(moves[:n])) for n in range(len(moves) + 1)]
+            seen = [board_from_fen(Run.ref.fen(moves[:n])) for n in range(len(moves) + 1)]
             expect(all(b in seen for b in printed), "a board that is no position of %s: %r" % (moves, printed))
             probe(prog, moves)
             expect(prog.close() == 0, "exit status")
@@ -88,8 +73,8 @@ def check_last_line_without_line_feed():
         prog = start()
         prog.proc.stdin.write(data)
         prog.proc.stdin.close()
-        boards = [prog._next_board() for _ in range(data.count(b"\n") + 1)]
-        expect(boards[-1] == board_from_fen(REF.fen(moves)), "%r: board %r" % (data, boards[-1]))
+        boards = [prog.next_board() for _ in range(data.count(b"\n") + 1)]
+        expect(boards[-1] == board_from_fen(Run.ref.fen(moves)), "%r: board %r" % (data, boards[-1]))
         expect(prog.close() == 0, "exit status")
         expect(prog.extra_output() == b"", "%r: output after the last board: %r" % (data, prog.pending))
 
@@ -101,17 +86,17 @@ def check_game_past_1024_half_moves():
     # ttychess-b clears its whole table (200 MB) for every move, 20 ms a line: it types fewer.
     # No console edition keeps a game record, so the length only matters to the others'
     # shared driver code, which is the same.
-    if EDITION == "b":
+    if Run.edition == "b":
         plies = 100 if os.environ.get("CHESS_SANITIZED") else 300
     else:
         plies = 1030
     moves = [dance[n % 4] for n in range(plies)]
     prog = start()
     boards = prog.send_raw(b"".join(m.encode() + b"\n" for m in moves), boards=len(moves))
-    expect(boards[-1] == board_from_fen(REF.fen(moves)), "after %d half-moves: %r" % (plies, boards[-1]))
+    expect(boards[-1] == board_from_fen(Run.ref.fen(moves)), "after %d half-moves: %r" % (plies, boards[-1]))
     before = prog.board
     after = prog.send("")
-    move = infer_engine_move(REF, moves, before, after, EDITION)
+    move = infer_engine_move(Run.ref, moves, before, after, Run.edition)
     expect(move is not None, "the engine's move after %d half-moves is not legal: %r" % (plies, after))
     probe(prog, moves + [move])
     expect(prog.close() == 0, "exit status")
@@ -121,29 +106,7 @@ CHECKS = [check_table, check_last_line_without_line_feed, check_game_past_1024_h
 
 
 def main(argv=None):
-    global EDITION, PROGRAM, REF
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--only", default=None)
-    args = parser.parse_args(argv)
-    PROGRAM = args.program
-    EDITION = PROGRAM.rsplit("-", 1)[-1]
-    REF = referee_or_skip()
-    failed = 0
-    try:
-        for check in CHECKS:
-            if args.only and args.only not in check.__name__:
-                continue
-            started = time.monotonic()
-            try:
-                check()
-                print("ok   %-36s %.1f s" % (check.__name__, time.monotonic() - started))
-            except Exception as e:
-                failed += 1
-                print("FAIL %-36s %s: %s" % (check.__name__, type(e).__name__, e))
-    finally:
-        REF.close()
-    return 1 if failed else 0
+    return run_checks(__doc__, CHECKS, argv)
 
 
 if __name__ == "__main__":

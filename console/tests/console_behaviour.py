@@ -3,42 +3,27 @@
 Every check starts the program afresh, types lines and compares the printed boards with
 the rules referee's positions. Usage: console_behaviour.py --program ttychess-a
 """
-import argparse
 import sys
-import traceback
 
 import known_differences as kd
-from console_driver import ConsoleProgram, board_from_fen, program_path
+from console_common import Run, expect, run_checks, start
+from console_driver import board_from_fen
 from console_game import SPACED, infer_engine_move
-from referee import referee_or_skip
-
-EDITION = "a"
-PROGRAM = None
-REF = None
 
 START_ROWS = ["rnbqkbnr", "++++++++", "........", "........", "........", "........",
               "********", "RNBQKBNR"]
 
 
-def start():
-    return ConsoleProgram(program_path(PROGRAM), spaced=SPACED[EDITION])
-
-
-def expect(cond, text):
-    if not cond:
-        raise AssertionError(text)
-
-
 def referee_board(moves):
-    return board_from_fen(REF.fen(moves))
+    return board_from_fen(Run.ref.fen(moves))
 
 
 def play_line(prog, moves):
     """Types legal moves (checked with the referee) and checks each board."""
     done = []
     for move in moves:
-        expect(move in REF.legal_moves(done), "test line: %s not legal after %s" % (move, done))
-        typed = kd.console_typed_move(EDITION, move)
+        expect(move in Run.ref.legal_moves(done), "test line: %s not legal after %s" % (move, done))
+        typed = kd.console_typed_move(Run.edition, move)
         board = prog.send(typed)
         done.append(move)
         expect(board == referee_board(done), "after %s the board is %r" % (" ".join(done), board))
@@ -52,7 +37,7 @@ def try_move(moves, move):
     try:
         done = play_line(prog, moves)
         before = prog.board
-        legal = move in REF.legal_moves(done)
+        legal = move in Run.ref.legal_moves(done)
         after = prog.send(move)
         if legal:
             expect(after == referee_board(done + [move]), "%s after %s: board %r" % (move, done, after))
@@ -68,7 +53,7 @@ def try_move(moves, move):
 def check_start_position_print():
     prog = start()
     expect(prog.board == START_ROWS, "start position %r" % prog.board)
-    if SPACED[EDITION]:
+    if SPACED[Run.edition]:
         raw = b"".join(b" " + b" ".join(bytes([c]) for c in row.encode()) + b" \n" for row in START_ROWS)
     else:
         raw = b"".join(row.encode() + b"\n" for row in START_ROWS)
@@ -86,14 +71,14 @@ def check_e2e4_and_e2e5():
 
 
 def check_engine_moves_for_each_side():
-    if EDITION == "b":
+    if Run.edition == "b":
         return  # ten million nodes a move: the mate checks below ask it to move instead
     prog = start()
     moves = []
     for _ in range(2):
         before = prog.board
         after = prog.send("")
-        move = infer_engine_move(REF, moves, before, after, EDITION)
+        move = infer_engine_move(Run.ref, moves, before, after, Run.edition)
         expect(move is not None, "engine move %r -> %r not legal" % (before, after))
         moves.append(move)
     # White moved first, then black.
@@ -108,9 +93,9 @@ def check_engine_finds_mate_in_one_for_each_side():
         play_line(prog, moves)
         before = prog.board
         after = prog.send("")
-        move = infer_engine_move(REF, moves, before, after, EDITION)
+        move = infer_engine_move(Run.ref, moves, before, after, Run.edition)
         expect(move is not None, "engine move %r -> %r not legal" % (before, after))
-        expect(REF.status(moves + [move]) == "checkmate", "after %s the engine played %s" % (line, move))
+        expect(Run.ref.status(moves + [move]) == "checkmate", "after %s the engine played %s" % (line, move))
         prog.kill()
 
 
@@ -152,7 +137,7 @@ def check_promotion():
     play_line(prog, black + ["h2h1q"])
     expect(prog.board[7][7] == "q", "black promotion gives %r" % prog.board[7])
     prog.kill()
-    if EDITION == "e":
+    if Run.edition == "e":
         # The fifth character picks the piece by its low two bits.
         for typed, piece in (("a7a8", "Q"), ("a7a80", "Q"), ("a7a81", "R"), ("a7a82", "B"),
                              ("a7a83", "N"), ("a7a8q", "R"), ("a7a8n", "B"),
@@ -182,7 +167,7 @@ def check_mate_and_stalemate():
                          ("e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 "
                           "d8d3 b7b8 d3h7 b8c8 f7g6 c8e6", "stalemate")):
         moves = line.split()
-        expect(REF.status(moves) == status, "test line is not %s" % status)
+        expect(Run.ref.status(moves) == status, "test line is not %s" % status)
         prog = start()
         play_line(prog, moves)
         before = prog.board
@@ -212,7 +197,7 @@ def check_end_of_input():
     prog = start()
     prog.proc.stdin.write(b"e2e4")
     prog.proc.stdin.close()
-    board = prog._next_board()
+    board = prog.next_board()
     expect(board == referee_board(["e2e4"]), "unfinished last line not played: %r" % board)
     expect(prog.close() == 0, "exit status with an unfinished line")
     expect(prog.extra_output() == b"", "output after an unfinished line: %r" % prog.pending)
@@ -232,7 +217,7 @@ def check_long_and_short_lines():
     expect(boards[0] == before, "long garbage line changed the board")
     # A byte of 128 or more: ttychess-e ends its line there (two short lines), the others
     # read one line that names no square.
-    count = 2 if EDITION == "e" else 1
+    count = 2 if Run.edition == "e" else 1
     boards = prog.send_raw(b"g8\xe9f6\n", boards=count)
     expect(all(bd == before for bd in boards), "line with a high byte changed the board")
     expect(prog.close() == 0, "exit status")
@@ -251,7 +236,7 @@ def check_malformed_squares_are_no_move():
     before = prog.board
     for line in ALIASED_LINES:
         # ttychess-e also ends a line at a byte of 128 or more.
-        count = 1 + (EDITION == "e" and any(c >= 128 for c in line))
+        count = 1 + (Run.edition == "e" and any(c >= 128 for c in line))
         boards = prog.send_raw(line, boards=count)
         expect(all(bd == before for bd in boards), "malformed %r played a move: %r" % (line, boards))
     # A carriage return before the line feed is a fifth character: the move is played.
@@ -278,29 +263,7 @@ CHECKS = [
 
 
 def main(argv=None):
-    global EDITION, PROGRAM, REF
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--only", default=None, help="run only checks whose name contains this")
-    args = parser.parse_args(argv)
-    PROGRAM = args.program
-    EDITION = PROGRAM.rsplit("-", 1)[-1]
-    REF = referee_or_skip()
-    failed = 0
-    try:
-        for check in CHECKS:
-            if args.only and args.only not in check.__name__:
-                continue
-            try:
-                check()
-                print("ok   %s" % check.__name__)
-            except Exception:
-                failed += 1
-                print("FAIL %s" % check.__name__)
-                traceback.print_exc(file=sys.stdout)
-    finally:
-        REF.close()
-    return 1 if failed else 0
+    return run_checks(__doc__, CHECKS, argv)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 #include "clock.h"
 
 namespace {
-constexpr Tick Step = EditionC ? (Tick(1) << 40) : Tick(0x7FFFFFFF);
+constexpr Tick Step = 0x7FFFFFFF;
 Tick Now;
 }  // namespace
 

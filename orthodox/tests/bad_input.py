@@ -5,37 +5,22 @@ record. Each case gets the protocol's answer (or a refusal) and must leave the g
 referee says it stands; the position is probed with every move shape of both sides, each of
 which the engine must accept exactly when the referee does.
 Usage: bad_input.py --program xbortho-a [--only NAME]."""
-import argparse
 import random
-import re
 import sys
-import time
 
+import orthodox_common
 import pseudo_legal
-from orthodox_common import MOVE_LINE, castling_rights, edit_lines, start
-from referee import referee_or_skip
-from xboard_game import RESULT_LINES
+from game_end import RESULT_LINES
+from orthodox_common import MOVE_LINE, castling_rights, edit_lines, run_cases, start
 
-SYNC = "zzsync"  # an unknown command: its error line marks the end of an answer
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-ANSWER_WAIT = 60.0  # seconds; every answer here comes in well under a second
 
 
-def answer(eng, timeout=ANSWER_WAIT):
-    """Everything the engine prints up to the error line of the sync command (sent here),
-    without empty lines and result lines."""
-    eng.send(SYNC)
-    deadline = time.monotonic() + timeout
-    seen = []
-    while True:
-        line = eng.read_line(max(0.1, deadline - time.monotonic()))
-        if line is None:
-            if time.monotonic() > deadline:
-                raise AssertionError("no answer within %.0f s; saw %r" % (timeout, seen[-6:]))
-            continue
-        if line == "Error (unknown command): " + SYNC:
-            return [l for l in seen if l.strip() and l not in RESULT_LINES and not l.startswith("tellics ")]
-        seen.append(line)
+def answer(eng, timeout=orthodox_common.ANSWER_WAIT):
+    """Everything the engine prints in answer to the lines sent so far (up to the fence's
+    answer), without empty lines and result lines."""
+    return [l for l in orthodox_common.answer(eng, timeout)
+            if l.strip() and l not in RESULT_LINES and not l.startswith("tellics ")]
 
 
 def flipped(fen):
@@ -267,15 +252,7 @@ class Cases:
             eng = self.fresh()
             for line in lines + ["sd 2", "go"]:
                 eng.send(line)
-            eng.send(SYNC)
-            seen = []
-            while True:
-                line = eng.read_line(30)
-                assert line is not None, "%s: no answer to go" % fen
-                if line == "Error (unknown command): " + SYNC:
-                    break
-                if line.strip():
-                    seen.append(line)
+            seen = [l for l in orthodox_common.answer(eng, 30, after="go in " + fen) if l.strip()]
             shapes = {m[:4] for m in pseudo_legal.shape_moves(pos.fen)}
             for line in seen:
                 m = MOVE_LINE.match(line)
@@ -333,26 +310,7 @@ class Cases:
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--only", default=None)
-    args = parser.parse_args(argv)
-    edition = args.program.rsplit("-", 1)[-1]
-    ref = referee_or_skip()
-    t = Cases(edition, ref)
-    names = [n for n in dir(t) if n.startswith("test_") and (not args.only or args.only in n)]
-    failed = []
-    for name in names:
-        started = time.monotonic()
-        try:
-            getattr(t, name)()
-            print("ok   %-34s %.1f s" % (name, time.monotonic() - started))
-        except Exception as e:  # report every case, then fail
-            failed.append(name)
-            print("FAIL %-34s %s: %s" % (name, type(e).__name__, e))
-    ref.close()
-    print("%d cases, %d failed" % (len(names), len(failed)))
-    return 1 if failed else 0
+    return run_cases(__doc__, Cases, argv)
 
 
 if __name__ == "__main__":

@@ -25,17 +25,16 @@ constexpr int SearchDepth = EditionC ? 6 : EditionB ? 7 : 8;  // iteration-depth
 
 long long Now;                       // the test clock, in milliseconds
 long long SnapshotAt = Never;        // from this reading on the table is copied
+long long SetBackAt = Never;         // at this reading the clock is set back
+constexpr long long SetBack = 60000; // by a minute, as a time-of-day correction might
 std::vector<Entry> Snapshot;         // the table as it was at the last reading
 }  // namespace
 
 // The engine's clock, in place of the system's.
-#if defined(XBORTHO_EDITION_C)
-long long GetTickCount()
-#else
 unsigned GetTickCount()
-#endif
 {
     if (Now >= SnapshotAt) Snapshot.assign(A, A + TableEntries());
+    if (Now == SetBackAt) Now -= SetBack;
     return static_cast<Tick>(Now++);
 }
 
@@ -198,6 +197,27 @@ TEST_F(Deadlines, CutShortSearchPlaysTheLastCompletedIteration)
         }
     }
     EXPECT_GT(cutShort, 15) << "most deadlines fall inside the search";
+}
+
+TEST_F(Deadlines, ClockSetBackReadsAsTimePassed)
+{
+    // A clock set back while the engine thinks: the time since Ticks is a difference modulo
+    // 2^32, so it reads as far past the deadline, and the search plays its last completed
+    // iteration at the next look at the clock instead of thinking on.
+    const Position& p = Positions[0];
+    for (long long at : {3, 20}) {
+        SCOPED_TRACE("set back at reading " + std::to_string(at));
+        SetBackAt = at;
+        const Outcome cut = Think(p, SearchDepth, Never);
+        SetBackAt = Never;
+        const int done = Completed(cut.lines);
+        EXPECT_LT(done, SearchDepth) << cut.lines;
+        const Outcome ref = Think(p, done, Never);
+        EXPECT_EQ(cut.result, I);
+        EXPECT_EQ(cut.K, ref.K);
+        EXPECT_EQ(cut.L, ref.L);
+        EXPECT_TRUE(cut.board == ref.board) << "board";
+    }
 }
 
 TEST_F(Deadlines, UnwindingNodesStoreNothing)

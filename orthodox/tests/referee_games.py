@@ -9,10 +9,12 @@ import os
 import random
 import sys
 
+import orthodox_common
 import pseudo_legal
+from game_end import close_game, game_programs, judge_result_line, position_key
 from orthodox_common import MOVE_LINE, program, start
 from referee import Referee, referee_or_skip
-from xboard_game import ANSWER, RESULT_LINES, play_xboard_game, position_key
+from xboard_game import ANSWER, play_xboard_game
 
 # A depth limit keeps the games quick and the engine's moves reproducible from the seed:
 # two full plies in each edition (sd counts iterations, and edition a adds two).
@@ -31,28 +33,14 @@ def self_play(edition, seed, plies, opening=4):
         raise AssertionError("self-play seed %d after %s: %s" % (seed, " ".join(moves), text))
 
     def claim_ok(line):
-        kind = RESULT_LINES.get(line)
-        status = ref.status(moves)
-        if kind in ("checkmate", "stalemate"):
-            if status != kind:
-                fault("claims %r, referee says %s" % (line, status))
-            if kind == "checkmate" and line.startswith("1-0") != (len(moves) % 2 == 1):
-                fault("mate credited to the wrong side: %r" % line)
-        elif kind == "repetition":
-            if seen.get(position_key(ref.fen(moves)), 0) < 3:
-                fault("false repetition claim")
-        elif kind == "fifty":
-            if int(ref.fen(moves).split()[4]) < 100:
-                fault("false fifty-move claim")
-        else:
-            fault("unexpected line %r" % line)
-        return kind
+        fen = ref.fen(moves)
+        return judge_result_line(line, ref, moves, fen, seen.get(position_key(fen), 0), fault)
 
     def note():
         key = position_key(ref.fen(moves))
         seen[key] = seen.get(key, 0) + 1
 
-    try:
+    with game_programs(eng, ref):
         for line in ("xboard", "new", "force", "st 100", "sd %d" % DEPTH[edition]):
             eng.send(line)
         for _ in range(opening):
@@ -89,12 +77,7 @@ def self_play(edition, seed, plies, opening=4):
             if ref.status(moves) != "ongoing":
                 figures["end"] = claim_ok(eng.lines_until(ANSWER, 60)[-1])
                 break
-        eng.send("quit")
-        if eng.close() != 0:
-            fault("exit status after quit")
-    finally:
-        eng.kill()
-        ref.close()
+        close_game(eng, fault, "quit")
     figures["plies"] = len(moves)
     figures["moves"] = moves
     return figures
@@ -119,7 +102,8 @@ def main(argv=None):
     for g in range(games):
         seed = args.seed + g
         stats = play_xboard_game([program(edition)], seed, args.plies,
-                                 setup=("st 100", "sd %d" % DEPTH[edition]), illegal_per_move=2)
+                                 setup=("st 100", "sd %d" % DEPTH[edition]), illegal_per_move=2,
+                                 fence=orthodox_common.answer)
         total += stats["plies"]
         ends[stats["end"]] = ends.get(stats["end"], 0) + 1
         print("seed %d: %d plies (%d engine, %d typed, %d illegal tried), ended by %s"

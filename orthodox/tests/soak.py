@@ -11,11 +11,11 @@ import random
 import sys
 import time
 
-from orthodox_common import MOVE_LINE, start
+import orthodox_common
+from game_end import RESULT_LINES
+from orthodox_common import ANSWER_WAIT, MOVE_LINE, start
 from referee import referee_or_skip
-from xboard_game import RESULT_LINES
 
-SYNC = "zzsync"
 DEPTH = {"a": 2, "b": 3, "c": 3}  # two full plies in each edition (edition a adds two)
 TABLE_EXPONENT = 16  # 2^16 entries, 768 kB: touched in full within the first game
 RSS_GROWTH_KB = 2048  # more than this from the first game to the last counts as a leak
@@ -29,20 +29,13 @@ def resident_kb(pid):
     return 0
 
 
-def answer(eng, after, timeout=60.0):
-    """Lines printed (empty ones left out) up to the error line of the sync command."""
-    eng.send(SYNC)
-    deadline = time.monotonic() + timeout
-    seen = []
-    while True:
-        line = eng.read_line(max(0.1, deadline - time.monotonic()))
-        if line is None:
-            if time.monotonic() > deadline:
-                raise AssertionError("hang: no answer within %.0f s after %s" % (timeout, after))
-            continue
-        if line == "Error (unknown command): " + SYNC:
-            return [l for l in seen if l.strip()]
-        seen.append(line)
+def answer(eng, after, timeout=ANSWER_WAIT):
+    """Lines printed in answer to the lines sent so far (empty ones left out), up to the
+    fence's answer; `after` names the last line sent."""
+    try:
+        return [l for l in orthodox_common.answer(eng, timeout) if l.strip()]
+    except AssertionError:
+        raise AssertionError("hang: no answer within %.0f s after %s" % (timeout, after))
 
 
 def play_game(eng, ref, edition, rng, plies, figures):

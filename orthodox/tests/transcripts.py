@@ -1,7 +1,6 @@
 """Protocol transcripts of an orthodox engine through its real standard input and output:
 the commands and failures of its XBoard protocol (version 1) and what sets each edition
 apart. Usage: transcripts.py --program xbortho-a [--only NAME]."""
-import argparse
 import os
 import re
 import shlex
@@ -10,11 +9,9 @@ import sys
 import time
 
 import pseudo_legal
-from orthodox_common import MOVE_LINE, edit_lines, program, start
-from referee import referee_or_skip
+from orthodox_common import MOVE_LINE, answer, edit_lines, program, run_cases, start
 from xboard_driver import XBoardProgram
 
-QUIET = 0.4  # seconds of silence that count as "no answer"
 THINKING = re.compile(r"^(tellics )?[ -]?\d+ +M?-?\d+ +\d+ +\d+ [a-h][1-8][a-h][1-8]$")
 
 
@@ -41,9 +38,10 @@ class Transcripts:
         return move if move in legal else move + "q"
 
     @staticmethod
-    def silent(eng, wait=QUIET):
-        """Nothing but thinking lines within `wait` seconds."""
-        lines = [l for l in eng.quiet_lines(wait) if l.strip() and not THINKING.match(l)]
+    def silent(eng):
+        """Nothing but thinking lines in answer to the lines sent so far (a fence marks
+        the end of the answer)."""
+        lines = [l for l in answer(eng) if l.strip() and not THINKING.match(l)]
         assert not lines, "expected no answer, got %r" % lines
 
     @staticmethod
@@ -351,7 +349,7 @@ class Transcripts:
         for n, move in enumerate(dance[:10], 1):
             eng.send(move)
             if n < 10:
-                self.silent(eng, 0.15)
+                self.silent(eng)
         assert eng.read_line(10) == "1/2-1/2 {Draw by repetition}"
         eng.close()
 
@@ -395,9 +393,9 @@ class Transcripts:
             eng.send(move)
         # Nothing is printed before the 100th quiet half-move, then the claim, once.
         eng.expect(r"^1/2-1/2 ", 30)
-        lines = [l for l in eng.transcript if l[0] == ">" and l[1].strip()] + \
-            [(">", l) for l in eng.quiet_lines(0.5) if l.strip()]
-        assert [l[1] for l in lines] == ["1/2-1/2 {Draw by fifty move rule}"], lines
+        lines = [l[1] for l in eng.transcript if l[0] == ">" and l[1].strip()] + \
+            [l for l in answer(eng) if l.strip()]
+        assert lines == ["1/2-1/2 {Draw by fifty move rule}"], lines
         eng.send("quit")
         assert eng.close() == 0
 
@@ -415,7 +413,7 @@ class Transcripts:
         if self.e == "c":
             assert eng.expect(r"^move ", 60)[0].string == "move d8h4"
         else:
-            self.silent(eng, 1.0)
+            self.silent(eng)
         eng.close()
 
     def test_engine_sees_its_loss(self):
@@ -435,7 +433,7 @@ class Transcripts:
     def test_engine_is_mated(self):
         eng = self.engine("new", "force", "e2e4", "f7f6", "d2d4", "g7g5", "white", "d1h5")
         assert eng.read_line(10) == "1-0 {White mates}"
-        self.silent(eng, 1.0)
+        self.silent(eng)
         eng.close()
 
     def test_no_move_after_edit(self):
@@ -567,26 +565,7 @@ class Transcripts:
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--only", default=None)
-    args = parser.parse_args(argv)
-    edition = args.program.rsplit("-", 1)[-1]
-    ref = referee_or_skip()
-    t = Transcripts(edition, ref)
-    names = [n for n in dir(t) if n.startswith("test_") and (not args.only or args.only in n)]
-    failed = []
-    for name in names:
-        started = time.monotonic()
-        try:
-            getattr(t, name)()
-            print("ok   %-28s %.1f s" % (name, time.monotonic() - started))
-        except Exception as e:  # report every case, then fail
-            failed.append(name)
-            print("FAIL %-28s %s: %s" % (name, type(e).__name__, e))
-    ref.close()
-    print("%d cases, %d failed" % (len(names), len(failed)))
-    return 1 if failed else 0
+    return run_cases(__doc__, Transcripts, argv)
 
 
 if __name__ == "__main__":

@@ -5,22 +5,13 @@ one letter a square ("." empty, "*" white pawn, "+" black pawn, "NBRQK" white pi
 "nbrqk" black ones), each row ended by a line feed. The spaced editions put a space before
 every letter and before every line feed.
 """
-import os
-import queue
 import subprocess
-import threading
 
 import program_process
+from output_reader import OutputEnded, OutputReader
 
 ROWS = 8
-
-
-def program_path(name):
-    """The built program of that name, from the folder CTest names in CHESS_BIN."""
-    folder = os.environ.get("CHESS_BIN")
-    if not folder:
-        raise RuntimeError("CHESS_BIN is not set: run through ctest, or set it to build/<preset>/bin")
-    return os.path.join(folder, name)
+END_WAIT = 30.0  # seconds for the output of a program whose input has ended to end too
 
 
 def board_from_fen(fen):
@@ -47,33 +38,27 @@ class ProgramEnded(RuntimeError):
 
 class ConsoleProgram:
     def __init__(self, path, spaced=False, timeout=120.0):
+        """Starts the program at `path` (or the command line of a list) and reads its start
+        board."""
         self.spaced = spaced
         self.timeout = timeout
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        argv = [path] if isinstance(path, str) else list(path)
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
-        self.chunks = queue.Queue()
+        self.output = OutputReader(self.proc.stdout, strip=False)
         self.pending = b""
-        threading.Thread(target=self._read, daemon=True).start()
         self.raw = b""
-        self.board = self._next_board()
+        self.board = self.next_board()
 
-    def _read(self):
-        while True:
-            data = self.proc.stdout.read1(65536)
-            if not data:
-                self.chunks.put(None)
-                return
-            self.chunks.put(data)
-
-    def _next_board(self):
+    def next_board(self):
         """Wait for the next complete board print and return its rows."""
         while self.pending.count(b"\n") < ROWS:
             try:
-                data = self.chunks.get(timeout=self.timeout)
-            except queue.Empty:
-                raise ProgramEnded("no board within %.0f s; have %r" % (self.timeout, self.pending))
-            if data is None:
+                data = self.output.get(self.timeout)
+            except OutputEnded:
                 raise ProgramEnded("program ended; output left: %r" % self.pending)
+            if data is None:
+                raise ProgramEnded("no board within %.0f s; have %r" % (self.timeout, self.pending))
             self.pending += data
         lines = self.pending.split(b"\n")
         raw_rows, rest = lines[:ROWS], lines[ROWS:]
@@ -101,7 +86,7 @@ class ConsoleProgram:
         """Write raw bytes; return the next `boards` board prints."""
         self.proc.stdin.write(data)
         self.proc.stdin.flush()
-        return [self._next_board() for _ in range(boards)]
+        return [self.next_board() for _ in range(boards)]
 
     def close(self, timeout=30.0):
         """Close standard input (end of input) and return the exit status."""
@@ -110,14 +95,16 @@ class ConsoleProgram:
     def kill(self):
         program_process.kill(self.proc)
 
-    def extra_output(self):
-        """Anything printed after the last complete board (should be nothing)."""
-        while True:
+    def extra_output(self, timeout=END_WAIT):
+        """Everything printed after the last complete board, up to the end of the output
+        (should be nothing): for a program whose input has ended (after close), so that the
+        end of its output, not a quiet spell, says that nothing more comes."""
+        while not self.output.ended:
             try:
-                data = self.chunks.get(timeout=0.2)
-            except queue.Empty:
+                data = self.output.get(timeout)
+            except OutputEnded:
                 break
             if data is None:
-                break
+                raise ProgramEnded("output still open %.0f s after the end of input" % timeout)
             self.pending += data
         return self.pending

@@ -25,7 +25,9 @@ import time
 
 import known_differences as kd
 import pseudo_legal
-from console_driver import ConsoleProgram, board_from_fen, program_path
+from console_driver import ConsoleProgram, board_from_fen
+from game_end import close_game, game_programs
+from program_process import program_path
 from referee import Referee, referee_or_skip
 
 SPACED = {"a": False, "b": True, "c": True, "d": True, "e": True}
@@ -119,7 +121,7 @@ def play_referee_game(path, seed, plies, spaced=False, edition="a", engine_share
             return ply % engine_every == engine_every - 1
         return to_move != harness_side or rng.random() < engine_share * 0.2
 
-    try:
+    with game_programs(prog, ref):
         if prog.board != board_from_fen(ref.fen([])):
             fault("start position printed as %r" % prog.board)
         harness_side = None if engine_every else rng.choice("wb")
@@ -161,12 +163,7 @@ def play_referee_game(path, seed, plies, spaced=False, edition="a", engine_share
             stats["plies"] += 1
         if log:
             log.write("seed %d: %s\n" % (seed, " ".join(moves)))
-        status = prog.close()
-        if status != 0:
-            fault("exit status %d at end of input" % status)
-    finally:
-        prog.kill()
-        ref.close()
+        close_game(prog, fault)
     stats["moves"] = moves
     return stats
 

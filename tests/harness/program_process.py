@@ -1,5 +1,26 @@
-"""Ending a program under test: what both drivers, console and protocol, do alike."""
+"""Finding, ending and waiting for a program under test: what every driver does alike."""
+import os
+import shutil
 import subprocess
+
+
+def program_path(name, folder=None):
+    """The built program `name`: in `folder` when one is given (a --bin argument), else in
+    the folder CTest names in CHESS_BIN."""
+    folder = folder or os.environ.get("CHESS_BIN")
+    if not folder:
+        raise RuntimeError("CHESS_BIN is not set: run through ctest, or set it to build/<preset>/bin")
+    return os.path.join(folder, name)
+
+
+def installed_program(candidates):
+    """The first of `candidates` (absolute paths, or names looked up in PATH) that is an
+    executable program, or None."""
+    for name in candidates:
+        path = name if os.path.isabs(name) else shutil.which(name)
+        if path and os.access(path, os.X_OK):
+            return path
+    return None
 
 
 def end_input_and_wait(proc, timeout=30.0):

@@ -5,21 +5,17 @@ moves in coordinate notation. The referee answers the legal moves, the FEN, whet
 side to move is in check, and whether the game is over by mate or stalemate.
 """
 import os
-import shutil
 import subprocess
-import threading
-import queue
+
+from output_reader import OutputEnded, OutputReader
+from program_process import installed_program
 
 REFEREE_CANDIDATES = ("/usr/games/fairy-stockfish", "fairy-stockfish")
 SKIP = 77  # exit code that CTest reports as a skipped test
 
 
 def find_referee():
-    for name in REFEREE_CANDIDATES:
-        path = name if os.path.isabs(name) else shutil.which(name)
-        if path and os.access(path, os.X_OK):
-            return path
-    return None
+    return installed_program(REFEREE_CANDIDATES)
 
 
 class RefereeError(RuntimeError):
@@ -34,9 +30,7 @@ class Referee:
         self.timeout = timeout
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.lines = queue.Queue()
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
+        self.output = OutputReader(self.proc.stdout)
         self._send("uci")
         self._wait_for(lambda l: l == "uciok")
         self.variant = variant
@@ -46,11 +40,6 @@ class Referee:
         self._sync()
 
     # -- plumbing ---------------------------------------------------------------
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
-
     def _send(self, text):
         self.proc.stdin.write(text + "\n")
         self.proc.stdin.flush()
@@ -59,11 +48,11 @@ class Referee:
         seen = []
         while True:
             try:
-                line = self.lines.get(timeout=self.timeout)
-            except queue.Empty:
-                raise RefereeError("referee timed out; saw: %r" % seen[-5:])
-            if line is None:
+                line = self.output.get(self.timeout)
+            except OutputEnded:
                 raise RefereeError("referee ended; saw: %r" % seen[-5:])
+            if line is None:
+                raise RefereeError("referee timed out; saw: %r" % seen[-5:])
             seen.append(line)
             if done(line):
                 return seen

@@ -27,6 +27,7 @@ import tempfile
 import threading
 
 import xboard_match
+from program_process import installed_program, program_path
 
 OURS = ("vornix", "xbortho-a", "xbortho-b", "xbortho-c")
 REFEREES = {"sjaakii": "/usr/games/sjaakii"}
@@ -113,13 +114,13 @@ def clock_figures(debug_path, names, mps, inc, fixed):
 def run_match(entry, args, results):
     name, first, second, control, games = entry
     xargs, mps, inc, fixed = parse_control(control)
-    xboard = xboard_match.find_program(xboard_match.XBOARD_CANDIDATES)
-    xvfb = xboard_match.find_program(("xvfb-run",))
+    xboard = installed_program(xboard_match.XBOARD_CANDIDATES)
+    xvfb = installed_program(("xvfb-run",))
 
     def command(engine):
         if engine in REFEREES:
             return REFEREES[engine], args.out
-        return os.path.join(args.bin, engine) + ARGS.get(engine, ""), args.bin
+        return program_path(engine, args.bin) + ARGS.get(engine, ""), args.bin
 
     def protocol(engine):
         return "1" if engine.startswith("xbortho") else "2"
@@ -208,7 +209,7 @@ def main(argv=None):
     parser.add_argument("--draw-after", type=int, default=None,
                         help="xboard adjudicates a draw after this many moves (keeps CI games short)")
     args = parser.parse_args(argv)
-    if not xboard_match.find_program(xboard_match.XBOARD_CANDIDATES) or not xboard_match.find_program(("xvfb-run",)):
+    if not installed_program(xboard_match.XBOARD_CANDIDATES) or not installed_program(("xvfb-run",)):
         xboard_match.skip_or_fail("xboard or xvfb-run not installed (Debian packages xboard, xvfb, xauth)")
     wanted = args.match
     if os.environ.get("CHESS_SANITIZED") and args.sanitized_match is not None:

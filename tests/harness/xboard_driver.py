@@ -1,14 +1,13 @@
 """Drives a protocol engine (XBoard protocol) through its real standard input and output."""
-import queue
 import re
 import subprocess
-import threading
 import time
 
 import program_process
+from output_reader import OutputEnded, OutputReader
 
 
-class EngineEnded(RuntimeError):
+class EngineEnded(OutputEnded):
     pass
 
 
@@ -18,14 +17,9 @@ class XBoardProgram:
         self.proc = subprocess.Popen(self.argv, cwd=cwd, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=stderr, text=True,
                                      encoding="latin-1", bufsize=1)
-        self.lines = queue.Queue()
+        self.output = OutputReader(self.proc.stdout)
         self.transcript = []  # ("<", line) sent, (">", line) received
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
+        self.pings = 0
 
     def send(self, line):
         self.transcript.append(("<", line))
@@ -35,13 +29,11 @@ class XBoardProgram:
     def read_line(self, timeout=10.0):
         """The next line the engine prints, or None at a time-out. Raises at end of output."""
         try:
-            line = self.lines.get(timeout=timeout)
-        except queue.Empty:
-            return None
-        if line is None:
-            self.lines.put(None)  # keep reporting the end
+            line = self.output.get(timeout)
+        except OutputEnded:
             raise EngineEnded("engine output ended")
-        self.transcript.append((">", line))
+        if line is not None:
+            self.transcript.append((">", line))
         return line
 
     def lines_until(self, pattern, timeout=30.0):
@@ -66,14 +58,19 @@ class XBoardProgram:
         seen = self.lines_until(pattern, timeout)
         return re.search(pattern, seen[-1]), seen[:-1]
 
-    def quiet_lines(self, wait=0.5):
-        """Every line printed within `wait` seconds of silence."""
-        seen = []
-        while True:
-            line = self.read_line(wait)
-            if line is None:
-                return seen
-            seen.append(line)
+    def fenced(self, fence, answer, timeout=60.0):
+        """Every line the engine prints before it answers `fence`: the line `fence` is sent,
+        and the lines up to its answer, the whole line `answer`, are returned without it. The
+        engine reads and answers its lines in order, so these are its whole answer to the
+        lines sent before the fence: nothing is waited out, and no late line is missed."""
+        self.send(fence)
+        return self.lines_until("^%s$" % re.escape(answer), timeout)[:-1]
+
+    def pinged(self, timeout=60.0):
+        """The fence of an engine that knows ping (protocol version 2): every line printed
+        before the pong of a ping sent now, each ping with a number of its own."""
+        self.pings += 1
+        return self.fenced("ping %d" % self.pings, "pong %d" % self.pings, timeout)
 
     def close(self, timeout=30.0):
         """Close standard input (end of input) and return the exit status."""

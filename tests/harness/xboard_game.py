@@ -9,27 +9,15 @@ result line, and every draw it claims must be a true one.
 import random
 
 import pseudo_legal
+from game_end import RESULT_LINES, close_game, game_programs, judge_result_line, position_key
 from referee import Referee
 from xboard_driver import XBoardProgram
 
-RESULT_LINES = {
-    "1-0 {White mates}": "checkmate",
-    "0-1 {Black mates}": "checkmate",
-    "1/2-1/2 {Stalemate}": "stalemate",
-    "1/2-1/2 {Draw by repetition}": "repetition",
-    "1/2-1/2 {Draw by fifty move rule}": "fifty",
-}
-CLAIM_WAIT = 3.0  # seconds to wait for a draw claim the engine may print after its move
 ANSWER = r"^(move \S+|Illegal move:|Error \(unknown command\)|resign|1-0 |0-1 |1/2-1/2 )"
 
 
 class GameFault(AssertionError):
     pass
-
-
-def position_key(fen):
-    """Pieces, side to move and castling rights: what makes two positions the same."""
-    return " ".join(fen.split()[:3])
 
 
 def board_width(fen):
@@ -78,12 +66,14 @@ def wide_illegal(fen, legal_from_to, rng, count=4):
 
 def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",), cwd=None,
                      variant="chess", illegal_per_move=1, promotion="q", move_timeout=60.0,
-                     log=None, variant_path=None):
+                     log=None, variant_path=None, fence):
     """Play one game; returns a dict of figures, raises GameFault on a fault.
 
     prelude: lines sent first (for a version-2 engine a callable taking the engine can do the
-    handshake); setup: lines sent after "new" (clock or depth). The engine plays the side the
-    seed gives it: black after "new", or white after "go"."""
+    handshake); setup: lines sent after "new" (clock or depth); fence: a callable taking the
+    engine that returns every line the engine printed in answer to the lines sent so far
+    (the answer to a ping, or to a word the engine does not know, marks their end). The
+    engine plays the side the seed gives it: black after "new", or white after "go"."""
     rng = random.Random(seed)
     eng = XBoardProgram(argv, cwd=cwd)
     ref = Referee(variant, variant_path=variant_path)
@@ -106,21 +96,7 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
         return seen_positions.get(key, 0) >= 3 or int(fen.split()[4]) >= 100
 
     def check_claim(line, fen, key):
-        kind = RESULT_LINES.get(line)
-        if kind is None:
-            fault("unexpected answer %r" % line)
-        status = ref.status(moves)
-        if kind in ("checkmate", "stalemate"):
-            if status != kind:
-                fault("claims %r but the referee says %s" % (line, status))
-            mover_white = len(moves) % 2 == 1  # the side that just moved
-            if kind == "checkmate" and (line.startswith("1-0") != mover_white):
-                fault("mate credited to the wrong side: %r" % line)
-        elif kind == "repetition" and seen_positions.get(key, 0) < 3:
-            fault("claims a repetition, position seen %d times" % seen_positions.get(key, 0))
-        elif kind == "fifty" and int(fen.split()[4]) < 100:
-            fault("claims the fifty-move rule at half-move clock %s" % fen.split()[4])
-        return kind
+        return judge_result_line(line, ref, moves, fen, seen_positions.get(key, 0), fault)
 
     def expect_result_if_over():
         """After a move: when the referee says the game is over, the engine must say so."""
@@ -138,7 +114,7 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
             fault(str(e))
         return seen[-1]
 
-    try:
+    with game_programs(eng, ref):
         if callable(prelude):
             prelude(eng)
         else:
@@ -209,20 +185,18 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
                 stats["end"] = over
                 break
             if engine_moved and draw_may_be_claimed(*note_position_cached):
-                # The engine tests for the end of the game after it has sent its move: give
-                # a claim the time to arrive before the next move makes another position.
-                line = eng.read_line(CLAIM_WAIT)
-                if line is not None and line.strip():
-                    stats["end"] = check_claim(line, *note_position_cached)
+                # The engine tests for the end of the game after it has sent its move: its
+                # answer up to a fence holds any claim, before the next move makes another
+                # position.
+                try:
+                    claims = [l for l in fence(eng) if l.strip()]
+                except TimeoutError as e:
+                    fault(str(e))
+                if claims:
+                    stats["end"] = check_claim(claims[0], *note_position_cached)
                     break
         if log:
             log.write("seed %d: %s\n" % (seed, " ".join(moves)))
-        eng.send("quit")
-        status = eng.close()
-        if status != 0:
-            fault("exit status %d after quit" % status)
-    finally:
-        eng.kill()
-        ref.close()
+        close_game(eng, fault, "quit")
     stats["moves"] = moves
     return stats

@@ -25,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 
+from program_process import installed_program
+
 SKIP = 77
 XBOARD_CANDIDATES = ("/usr/games/xboard", "xboard")
 
@@ -36,14 +38,6 @@ BAD_ENDING = re.compile(r"illegal|on time|time forfeit|forfeit|false|crash|disco
 BAD_TRAFFIC = re.compile(r"^\d+ <(first|second)\s*: Illegal move|Illegal move \(|illegal move|"
                          r"makes false claim|False .* claim|flag fell|wins on time|loses on time",
                          re.IGNORECASE)
-
-
-def find_program(candidates):
-    for name in candidates:
-        path = name if os.path.isabs(name) else shutil.which(name)
-        if path and os.access(path, os.X_OK):
-            return path
-    return None
 
 
 def skip_or_fail(text):
@@ -118,8 +112,8 @@ def main(argv=None):
     parser.add_argument("--timeout", type=float, default=900.0)
     args = parser.parse_args(argv)
 
-    xboard = find_program(XBOARD_CANDIDATES)
-    xvfb = find_program(("xvfb-run",))
+    xboard = installed_program(XBOARD_CANDIDATES)
+    xvfb = installed_program(("xvfb-run",))
     if not xboard or not xvfb:
         skip_or_fail("xboard or xvfb-run not installed (Debian packages xboard, xvfb, xauth)")
 

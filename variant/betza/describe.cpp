@@ -37,6 +37,122 @@ bool Read(int r, bool black, Reading &out) {
 
 bool IsUnit(const Reading &d) { return d.b == 1; }
 
+// A step line's rights word, taken apart.
+struct Word {
+  int nibble;  // the rights of the first square
+  int mode;    // what a switch XORs into them
+  int change;  // what a per-step switch XORs into the step vector
+  bool lame, cylinder, fixed;
+  int moves;   // capture and quiet rights of the first square
+};
+
+Word Decode(int g) {
+  Word w;
+  w.nibble = g & RightsNibble;
+  w.mode = (g >> ModeShift) & RightsNibble;
+  w.change = g >> StepChangeShift;
+  w.lame = g & RightLame;
+  w.cylinder = g & RightCylinder;
+  w.fixed = g & RightFixed;
+  w.moves = w.nibble & (RightCapture | RightQuiet);
+  return w;
+}
+
+// Hopper: a fixed switch at the first piece met, no moves before it (the moves before it of a
+// cannon are a separate rider component, which quietBefore asks for).
+bool HopperStep(const Word &w, Component &part, bool &quietBefore, std::string &why) {
+  const int before = w.nibble & ~RightHop;
+  const int after = w.nibble ^ w.mode;
+  if (before & RightCapture) {
+    why = "a hopper that captures before its jump cannot jump its own pieces";
+    return false;
+  }
+  if (before & RightStop) {
+    why = "a hopper that stops before its jump";
+    return false;
+  }
+  if (!(after & (RightCapture | RightQuiet)) || (after & RightHop)) {
+    why = "a hopper without moves after its jump";
+    return false;
+  }
+  part.modes = after & (RightCapture | RightQuiet);
+  part.kind = (after & RightStop) ? Grasshop : Hopper;
+  part.rider = true;
+  quietBefore = before & RightQuiet;
+  return true;
+}
+
+// Pass-through: the pawn's double step, or castling, whose king's second step, after the
+// switch, takes it reach squares in all.
+bool PassThroughStep(const Step &s, const Reading &d, const Word &w, bool black, bool pawn,
+                     Component &part, std::string &why) {
+  const int after = PassThrough ^ w.mode;
+  if (!(after & RightStop) || !(after & (RightCapture | RightQuiet))) {
+    why = "a pass-through step whose second square does not end the move";
+    return false;
+  }
+  if (pawn) {
+    if (!IsUnit(d) || w.change != 0) {
+      why = "a double step whose path is no wazir or ferz step";
+      return false;
+    }
+    part.kind = Initial;
+    part.modes = after & (RightCapture | RightQuiet);
+    part.a = d.a * 2;
+    part.b = 2;
+    Reading two;
+    Read(2 * s.r, black, two);
+    part.dirs = 1u << two.image;
+    return true;
+  }
+  const int second = s.r ^ w.change;
+  const int reach = 1 + std::abs(second);
+  if (d.a == 0 && d.v.y == 0 && d.b == 1 && after == (RightQuiet | RightStop) && second * s.r > 0 &&
+      reach <= MaxCastlingReach) {
+    part.kind = Castling;
+    part.modes = RightQuiet;
+    part.reach = reach;
+    return true;
+  }
+  why = "a pass-through step of a piece that is no pawn and no castling king";
+  return false;
+}
+
+// Lame straight leap: the path step in the low byte of the step change.
+bool LameStraight(const Step &s, const Word &w, bool black, Component &part, std::string &why) {
+  const int path = static_cast<signed char>(w.change & movegen::ByteMask);
+  Reading p;
+  if (path != 0 && Read(path, black, p) && IsUnit(p) && (s.r == 2 * path || s.r == 3 * path)) {
+    part.kind = Lame;
+    part.modes = w.moves;
+    return true;
+  }
+  why = "a lame leap whose path is not its own wazir or ferz steps";
+  return false;
+}
+
+// Bent lame leap: an empty first step, then the per-step switch gives the second step its
+// direction and rights.
+bool LameBent(const Step &s, const Reading &d, const Word &w, bool black, Component &part,
+              std::string &why) {
+  const int r2 = s.r ^ w.change;
+  Reading second, total;
+  if (Read(r2, black, second) && IsUnit(d) && IsUnit(second) && Read(s.r + r2, black, total)) {
+    const bool straight = s.r == r2;
+    const bool horse = d.a == 0 && second.a == 1 && total.a == 1 && total.b == 2;
+    if (straight || horse) {
+      part.kind = Lame;
+      part.modes = w.mode & (RightCapture | RightQuiet);
+      part.a = total.a;
+      part.b = total.b;
+      part.dirs = 1u << total.image;
+      return true;
+    }
+  }
+  why = "a two-step move that is no lame leap (nD, nA, nN)";
+  return false;
+}
+
 // Reads one step line into a component with one direction; false with the reason. A cannon's
 // word (quiet rides up to the piece, then the hop) sets quietBefore: its quiet rides are a
 // component of their own.
@@ -47,12 +163,7 @@ bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefor
     why = "its step crosses a row at the board's reach";
     return false;
   }
-  const int g = s.g;
-  const int nibble = g & RightsNibble;
-  const int mode = (g >> ModeShift) & RightsNibble;
-  const int change = g >> StepChangeShift;
-  const bool lame = g & RightLame, cyl = g & RightCylinder, fixed = g & RightFixed;
-  const int moves = nibble & (RightCapture | RightQuiet);
+  const Word w = Decode(s.g);
   if (AtomOf(d.a, d.b) == nullptr) {
     why = "its leap has no atom letter";
     return false;
@@ -61,106 +172,25 @@ bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefor
   part.a = d.a;
   part.b = d.b;
   part.dirs = 1u << d.image;
-  part.cylinder = cyl;
-  if (cyl && (lame || d.b > 2)) {
+  part.cylinder = w.cylinder;
+  if (w.cylinder && (w.lame || d.b > 2)) {
     why = "the board wraps only steps of one or two files, and not the path of a lame leap";
     return false;
   }
   // Leaper or rider: no switches at all.
-  if (!lame && mode == 0 && change == 0 && !(nibble & RightHop) && moves) {
-    part.modes = moves;
-    part.rider = !(nibble & RightStop);
+  if (!w.lame && w.mode == 0 && w.change == 0 && !(w.nibble & RightHop) && w.moves) {
+    part.modes = w.moves;
+    part.rider = !(w.nibble & RightStop);
     return true;
   }
-  // Hopper: a fixed switch at the first piece met, no moves before it (the moves before it
-  // of a cannon are a separate rider component).
-  if ((nibble & RightHop) && fixed && !lame && change == 0) {
-    const int before = nibble & ~RightHop;
-    const int after = nibble ^ mode;
-    if (before & RightCapture) {
-      why = "a hopper that captures before its jump cannot jump its own pieces";
-      return false;
-    }
-    if (before & RightStop) {
-      why = "a hopper that stops before its jump";
-      return false;
-    }
-    if (!(after & (RightCapture | RightQuiet)) || (after & RightHop)) {
-      why = "a hopper without moves after its jump";
-      return false;
-    }
-    part.modes = after & (RightCapture | RightQuiet);
-    part.kind = (after & RightStop) ? Grasshop : Hopper;
-    part.rider = true;
-    quietBefore = before & RightQuiet;
-    return true;
-  }
-  // Pass-through: the pawn's double step, or castling.
-  if (nibble == PassThrough && !lame && !fixed) {
-    const int after = PassThrough ^ mode;
-    if (!(after & RightStop) || !(after & (RightCapture | RightQuiet))) {
-      why = "a pass-through step whose second square does not end the move";
-      return false;
-    }
-    if (pawn) {
-      if (!IsUnit(d) || change != 0) {
-        why = "a double step whose path is no wazir or ferz step";
-        return false;
-      }
-      part.kind = Initial;
-      part.modes = after & (RightCapture | RightQuiet);
-      part.a = d.a * 2;
-      part.b = 2;
-      Reading two;
-      Read(2 * s.r, black, two);
-      part.dirs = 1u << two.image;
-      return true;
-    }
-    // Castling: the king's second step, after the switch, takes it reach squares in all.
-    const int second = s.r ^ change;
-    const int reach = 1 + std::abs(second);
-    if (d.a == 0 && d.v.y == 0 && d.b == 1 && after == (RightQuiet | RightStop) && second * s.r > 0 &&
-        reach <= MaxCastlingReach) {
-      part.kind = Castling;
-      part.modes = RightQuiet;
-      part.reach = reach;
-      return true;
-    }
-    why = "a pass-through step of a piece that is no pawn and no castling king";
-    return false;
-  }
-  // Lame straight leap: the path step in the low byte of the step change.
-  if (lame && mode == 0 && (nibble & RightStop) && !(nibble & RightHop) && moves) {
-    const int path = static_cast<signed char>(change & movegen::ByteMask);
-    Reading p;
-    if (path != 0 && Read(path, black, p) && IsUnit(p) && (s.r == 2 * path || s.r == 3 * path)) {
-      part.kind = Lame;
-      part.modes = moves;
-      return true;
-    }
-    why = "a lame leap whose path is not its own wazir or ferz steps";
-    return false;
-  }
-  // Bent lame leap: an empty first step, then the per-step switch gives the second step its
-  // direction and rights.
-  if (!lame && nibble == 0 && !fixed && (mode & RightStop) && (mode & (RightCapture | RightQuiet))) {
-    const int r2 = s.r ^ change;
-    Reading second, total;
-    if (Read(r2, black, second) && IsUnit(d) && IsUnit(second) && Read(s.r + r2, black, total)) {
-      const bool straight = s.r == r2;
-      const bool horse = d.a == 0 && second.a == 1 && total.a == 1 && total.b == 2;
-      if (straight || horse) {
-        part.kind = Lame;
-        part.modes = mode & (RightCapture | RightQuiet);
-        part.a = total.a;
-        part.b = total.b;
-        part.dirs = 1u << total.image;
-        return true;
-      }
-    }
-    why = "a two-step move that is no lame leap (nD, nA, nN)";
-    return false;
-  }
+  if ((w.nibble & RightHop) && w.fixed && !w.lame && w.change == 0)
+    return HopperStep(w, part, quietBefore, why);
+  if (w.nibble == PassThrough && !w.lame && !w.fixed)
+    return PassThroughStep(s, d, w, black, pawn, part, why);
+  if (w.lame && w.mode == 0 && (w.nibble & RightStop) && !(w.nibble & RightHop) && w.moves)
+    return LameStraight(s, w, black, part, why);
+  if (!w.lame && w.nibble == 0 && !w.fixed && (w.mode & RightStop) && (w.mode & (RightCapture | RightQuiet)))
+    return LameBent(s, d, w, black, part, why);
   why = "its rights word has no Betza form";
   return false;
 }

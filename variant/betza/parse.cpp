@@ -129,6 +129,52 @@ bool AddAtom(char letter, bool doubled, int reach, const Modifiers &mod, std::ve
   return true;
 }
 
+// A modifier letter (lower case) joins the modifiers of the next atom; false for a letter
+// with no meaning here.
+bool TakeModifier(char c, Modifiers &mod, std::string &error) {
+  mod.all += c;
+  if (IsDirLetter(c)) mod.dirs += c;
+  else if (c == 'm') mod.m = true;
+  else if (c == 'c') mod.c = true;
+  else if (c == 'p') mod.p = true;
+  else if (c == 'g') mod.g = true;
+  else if (c == 'n') mod.n = true;
+  else if (c == 'i') mod.i = true;
+  else if (c == 'o') mod.o = true;
+  else {
+    error = "modifier " + Quote(c) + " cannot be expressed";
+    return false;
+  }
+  return true;
+}
+
+// An atom (upper case) at text[k], doubled for a rider, with a castling reach after O: its
+// components with the modifiers before it. k is left on the atom's last character.
+bool TakeAtom(const std::string &text, size_t &k, const Modifiers &mod, std::vector<Component> &out,
+              std::string &error) {
+  const char c = text[k];
+  bool doubled = k + 1 < text.size() && text[k + 1] == c;
+  if (doubled) k++;
+  // Castling: O2 (or O) moves the king two squares, O3 three, and so on.
+  int reach = 2;
+  if (c == 'O' && k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) {
+    reach = text[k + 1] - '0';
+    if (reach < 2 || reach > MaxCastlingReach) {
+      error = std::string("castling 'O") + text[k + 1] +
+              "' cannot be expressed: the king moves 2 to 7 squares";
+      return false;
+    }
+    k++;
+  }
+  if (!AddAtom(c, doubled, reach, mod, out, error)) return false;
+  if (k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) {
+    error = std::string("range limit '") + text[k + 1] + "' on " + Quote(c) +
+            " cannot be expressed: riders ride to the board's edge";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Parse(const std::string &text, std::vector<Component> &out, std::string &error) {
@@ -138,47 +184,15 @@ bool Parse(const std::string &text, std::vector<Component> &out, std::string &er
   for (size_t k = 0; k < text.size(); k++) {
     const char c = text[k];
     if (std::islower(static_cast<unsigned char>(c))) {
-      mod.all += c;
-      if (IsDirLetter(c)) mod.dirs += c;
-      else if (c == 'm') mod.m = true;
-      else if (c == 'c') mod.c = true;
-      else if (c == 'p') mod.p = true;
-      else if (c == 'g') mod.g = true;
-      else if (c == 'n') mod.n = true;
-      else if (c == 'i') mod.i = true;
-      else if (c == 'o') mod.o = true;
-      else {
-        error = "modifier " + Quote(c) + " cannot be expressed";
-        return false;
-      }
-      continue;
-    }
-    if (std::isupper(static_cast<unsigned char>(c))) {
-      bool doubled = k + 1 < text.size() && text[k + 1] == c;
-      if (doubled) k++;
-      // Castling: O2 (or O) moves the king two squares, O3 three, and so on.
-      int reach = 2;
-      if (c == 'O' && k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) {
-        reach = text[k + 1] - '0';
-        if (reach < 2 || reach > MaxCastlingReach) {
-          error = std::string("castling 'O") + text[k + 1] +
-                  "' cannot be expressed: the king moves 2 to 7 squares";
-          return false;
-        }
-        k++;
-      }
-      if (!AddAtom(c, doubled, reach, mod, out, error)) return false;
-      if (k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) {
-        error = std::string("range limit '") + text[k + 1] + "' on " + Quote(c) +
-                " cannot be expressed: riders ride to the board's edge";
-        return false;
-      }
+      if (!TakeModifier(c, mod, error)) return false;
+    } else if (std::isupper(static_cast<unsigned char>(c))) {
+      if (!TakeAtom(text, k, mod, out, error)) return false;
       mod = Modifiers();
       any = true;
-      continue;
+    } else {
+      error = "character " + Quote(c) + " is no part of Betza's notation";
+      return false;
     }
-    error = "character " + Quote(c) + " is no part of Betza's notation";
-    return false;
   }
   if (!mod.all.empty()) {
     error = "modifiers '" + mod.all + "' stand before no atom";

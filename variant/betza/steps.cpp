@@ -24,6 +24,28 @@ Vec Unit(Vec v) {
   return Vec{v.x / count, v.y / count};
 }
 
+// The step line of a lame leap in direction v (step vector r).
+Step LameLine(const Component &part, Vec v, int r, bool black, int cyl) {
+  if (part.a == 1 && part.b == 2) {
+    // the knight: one orthogonal step, which must be empty, then a diagonal one outwards;
+    // the per-step switch turns the step and gives the second its rights
+    const Vec first = std::abs(v.y) == 2 ? Vec{0, v.y / 2} : Vec{v.x / 2, 0};
+    const Vec second{v.x - first.x, v.y - first.y};
+    const int r1 = StepOf(first, black), r2 = StepOf(second, black);
+    return {r1, StepChange(r1 ^ r2) | ModeNibble(part.modes | RightStop) | cyl};
+  }
+  if (part.cylinder) {
+    // on a cylinder the path square must wrap too: two unit steps, the first empty
+    const int s = StepOf(Unit(v), black);
+    return {s, ModeNibble(part.modes | RightStop) | cyl};
+  }
+  // a straight leap whose path squares are its unit steps
+  const Vec u = Unit(v);
+  const int s = StepOf(u, black) & movegen::ByteMask;
+  return {r, RightLame | StepChange(s) | part.modes | RightStop};
+}
+
+// The step lines of one component, one for each of its directions.
 void Lines(const Component &part, bool black, std::vector<Step> &out) {
   Vec im[MaxImages];
   const int k = Images(part.a, part.b, im);
@@ -45,26 +67,9 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
         out.push_back({r, RightHop | ModeNibble(RightHop ^ after) | cyl});
         break;
       }
-      case Lame: {
-        if (part.a == 1 && part.b == 2) {
-          // the knight: one orthogonal step, which must be empty, then a diagonal one
-          // outwards; the per-step switch turns the step and gives the second its rights
-          const Vec first = std::abs(v.y) == 2 ? Vec{0, v.y / 2} : Vec{v.x / 2, 0};
-          const Vec second{v.x - first.x, v.y - first.y};
-          const int r1 = StepOf(first, black), r2 = StepOf(second, black);
-          out.push_back({r1, StepChange(r1 ^ r2) | ModeNibble(part.modes | RightStop) | cyl});
-        } else if (part.cylinder) {
-          // on a cylinder the path square must wrap too: two unit steps, the first empty
-          const int s = StepOf(Unit(v), black);
-          out.push_back({s, ModeNibble(part.modes | RightStop) | cyl});
-        } else {
-          // a straight leap whose path squares are its unit steps
-          const Vec u = Unit(v);
-          const int s = StepOf(u, black) & movegen::ByteMask;
-          out.push_back({r, RightLame | StepChange(s) | part.modes | RightStop});
-        }
+      case Lame:
+        out.push_back(LameLine(part, v, r, black, cyl));
         break;
-      }
       case Initial: {
         // a pass-through step across an empty square, then the mode switch gives the
         // second square the rights of the move

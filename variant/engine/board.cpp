@@ -1,7 +1,6 @@
-// The engine's global state, the start position and the board print.
+// The engine's global state and the start position.
 #include "vornix.h"
 
-#include <cstdio>
 #include <cstring>
 
 signed char b[BoardBytes];
@@ -28,15 +27,11 @@ int HistPtr;
 signed char HistoryBoards[HistorySize][SnapshotBytes];
 
 HashEntry *A;
-int U = 8388607;
+int U = DefaultMask;
 
 namespace {
 
 constexpr int Rows = 8;
-constexpr int WhiteBackRow = 112;  // first square of row 7
-constexpr int BlackPawnRow = 16;   // first square of row 1
-constexpr int WhitePawnRow = 96;   // first square of row 6
-constexpr int PhaseUnit = 128;     // R counts material in units of 128
 constexpr int PhaseSkipColumn = 3; // the pieces on this column do not count in R
 
 // Centre value of column c, row r: squared distance from column BW/2 and row 3.5, truncated.
@@ -67,11 +62,4 @@ void InitGame() {
   R = 0;
   for (int c = 0; c < BW; c++)
     if (c != PhaseSkipColumn) R += w[oo[c]] / PhaseUnit + w[oo[16 + c]] / PhaseUnit;
-}
-
-void pboard() {
-  for (int r = 0; r < 8; r++) {
-    for (int c = 0; c < BW; c++) std::printf(" %c", n[b[16 * r + c] & 31]);
-    std::printf(" \n");
-  }
 }

@@ -1,6 +1,6 @@
-// Game-end tests: position snapshots for the repetition test, and PrintResult, which detects
-// repetition, stalemate, checkmate and the fifty-move rule in that order.
-#include <cstdio>
+// Game-end tests: position snapshots for the repetition test, and GameEnd, which finds
+// repetition, stalemate, checkmate and the fifty-move rule in that order. The front end
+// announces what it finds.
 #include <cstring>
 
 #include "vornix.h"
@@ -8,9 +8,22 @@
 namespace {
 constexpr int SkipMark = 64;         // marks the skip square of the last move in a snapshot
 constexpr int RepetitionWindow = 100;
-constexpr int RingMask = HistorySize - 1;
-constexpr int ReportCall = 512;
 constexpr int FiftyMovePlies = 100;
+constexpr int Occurrences = 2;       // earlier occurrences that make a repetition
+
+// Repetition: the current snapshot twice before, with the same side to move, within 100
+// plies and not before ring index 0.
+bool Repeated() {
+  int count = 0;
+  for (int j = 2; j <= RepetitionWindow && j <= HistPtr; j += 2) {
+    if (std::memcmp(HistoryBoards[HistPtr], HistoryBoards[(HistPtr - j) & RingMask],
+                    SnapshotBytes) != 0)
+      continue;
+    count++;
+    if (count == Occurrences) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void CopyBoard(int index) {
@@ -22,31 +35,14 @@ void CopyBoard(int index) {
     }
 }
 
-int PrintResult(int side) {
-  // Repetition: the same snapshot twice before, with the same side to move, within 100 plies.
-  int count = 0;
-  for (int j = 2; j <= RepetitionWindow && j <= HistPtr; j += 2) {
-    if (std::memcmp(HistoryBoards[HistPtr], HistoryBoards[(HistPtr - j) & RingMask],
-                    SnapshotBytes) == 0 &&
-        ++count == 2) {
-      std::printf("1/2-1/2 {Draw by repetition}\n");
-      return 1;
-    }
-  }
-  // A short search finds whether the side to move has a legal move and whether it is in check.
+int GameEnd(int side) {
+  if (Repeated()) return DrawByRepetition;
+  // A short search finds whether the side to move has a legal move and whether it is in check:
+  // a stalemated side reports the empty move 0-0, a mated one scores MatedScore.
   K = I;
-  const int score = D(side, -I, I, Q, O, ReportCall | LL, 3);
-  if (score > 1 - I && K == 0 && L == 0) {
-    std::printf("1/2-1/2 {Stalemate}\n");
-    return 2;
-  }
-  if (score == 1 - I) {
-    std::printf(side == 0 ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    return 3;
-  }
-  if (Fifty >= FiftyMovePlies) {
-    std::printf("1/2-1/2 {Draw by fifty move rule}\n");
-    return 4;
-  }
-  return 0;
+  const int score = ReportBestMove(side, RootDepth);
+  if (score > MatedScore && K == 0 && L == 0) return Stalemate;
+  if (score == MatedScore) return Checkmate;
+  if (Fifty >= FiftyMovePlies) return DrawByFiftyMoves;
+  return GameGoesOn;
 }

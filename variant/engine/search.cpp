@@ -1,8 +1,6 @@
 // The search function D: alpha-beta with internal iterative deepening at every node, null move,
 // late-move reduction, check extension, quiescence and capture ordering as its lowest two
 // iterations; at the root it also keeps time, chooses the move and plays it.
-#include <cstdio>
-
 #include "eval.h"
 #include "keys.h"
 #include "moves.h"
@@ -10,15 +8,14 @@
 
 namespace {
 
-constexpr int RootFlag = S;          // lastTo bit 7: the call is a root call
-constexpr int ReportFlag = 512;      // lastTo bit 9: leave the best move in K and L
-constexpr int NullSquare = 256;      // epSquare and lastTo of a null-move child
 constexpr int NullReduction = 3;
 constexpr int NullPhase = 5;         // null-move fail-high only while R >= 5
 constexpr int ExtensionPhase = 10;   // check extension only while R >= 10
 constexpr int ReductionDepth = 5;    // late-move reduction above this iteration depth
 constexpr int MaxExtensionPly = 100; // check extension only at nodes below this ply
-constexpr int PhaseUnit = 128;
+constexpr int QuiescenceDepth = 2;   // iteration depth of stand pat and captures
+constexpr int OnePlyDepth = 3;       // iteration depth of one full ply, then quiescence
+constexpr int MsPerCentisecond = 10;
 
 constexpr int PollMask = 4095;       // the clock is read once every 4096 nodes
 
@@ -160,10 +157,8 @@ inline bool CountNode() {
   return Stopped;
 }
 
-}  // namespace
-
-int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
-  Node nd;
+// Entry: the call's arguments and state, and the saved keys that every move is unmade to.
+inline void Enter(Node &nd, int side, int eval, int epSquare, int lastTo) {
   nd.side = side;
   nd.eval = eval;
   nd.epSquare = epSquare;
@@ -173,18 +168,11 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
   nd.kingTaken = false;
   nd.savedJ = J;
   nd.savedZ = Z;
-  HashEntry *a = nd.entry = keys::Slot(side, epSquare);
-  bool cutShort = false;  // the root's running iteration passed the deadline
-  if (nd.root) Armed = Stopped = false;
+}
 
-  // Window: a score equal to eval must stay distinguishable after the +1 of the result.
-  if (alpha < eval) alpha--;
-  if (beta <= eval) beta--;
-  nd.alpha = alpha;
-  nd.beta = beta;
-
-  // Probe: a usable entry gives the start depth, score and hash move; the from-square is taken
-  // in any case as the scan start.
+// Probe: a usable entry gives the start depth, score and hash move; the from-square is taken
+// in any case as the scan start. The root never uses its entry, so it starts from iteration 1.
+inline void Probe(Node &nd, const HashEntry *a, int alpha, int beta) {
   nd.bestFrom = a->from & 127;
   if (a->lock == Z && !nd.root && (a->score <= alpha || (a->bounds & BoundLower)) &&
       (a->score >= beta || (a->bounds & BoundUpper))) {
@@ -196,100 +184,155 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     nd.best = 0;
     nd.bestTo = 0;
   }
+}
 
-  for (;;) {
-    // Deepening: up to the requested depth, at least to quiescence; at the root while the
-    // clock and the depth limit allow. When the root has chosen, one more pass plays the move.
-    // An iteration that found the royal piece capturable is the last one: its result is final
-    // whatever depth was asked for.
-    if (nd.kingTaken) break;
-    const int previous = nd.d++;
-    if (!(previous < depth || nd.d < 3)) {
-      if (!(nd.root && K == I)) break;
-      const bool timeLeft = !cutShort && Elapsed() < tlim;
-      // The iteration depth stays below the entry depths that mark an illegal position (98)
-      // and a game position (99): whatever the depth limit, the root starts no iteration
-      // beyond 97, so no node of its search stores either mark by depth alone.
-      const bool depthLeft = nd.d <= MaxDepth && nd.d < DepthIllegal;
-      if (!(timeLeft && depthLeft)) {
-        K = nd.bestFrom;
-        L = static_cast<signed char>(nd.bestTo & 127);
-        Score = nd.best;
-        nd.d = 3;
-        Armed = false;  // the play pass always completes
-      } else {
-        // An iteration the clock test let start: the deadline may cut it short.
-        RootBest = nd.best;
-        RootFrom = nd.bestFrom;
-        RootTo = nd.bestTo;
-        RootEntry = *a;
-        Armed = Deadline != NoDeadline;
-      }
-    }
+// The root has chosen: its best move goes into K and L, its score into Score, and one more
+// pass of one ply finds the move and plays it.
+inline void ChooseMove(Node &nd) {
+  K = nd.bestFrom;
+  L = static_cast<signed char>(nd.bestTo & 127);
+  Score = nd.best;
+  nd.d = OnePlyDepth;
+  Armed = false;  // the play pass always completes
+}
 
-    // Iteration start: hash move first, then the null move.
+// An iteration the clock test let start: the deadline may cut it short, and the root keeps
+// what its last completed iteration found to fall back on.
+inline void KeepLastIteration(const Node &nd, const HashEntry *a) {
+  RootBest = nd.best;
+  RootFrom = nd.bestFrom;
+  RootTo = nd.bestTo;
+  RootEntry = *a;
+  Armed = Deadline != NoDeadline;
+}
+
+// Deepening: true when another iteration runs, up to the requested depth and at least to
+// quiescence. A thinking root goes on while the clock and the depth limit allow, and then
+// chooses its move, which one more pass plays. An iteration that found the royal piece
+// capturable is the last one: its result is final whatever depth was asked for.
+inline bool NextIteration(Node &nd, const HashEntry *a, int depth, bool cutShort) {
+  if (nd.kingTaken) return false;
+  const int previous = nd.d++;
+  if (previous < depth || nd.d < OnePlyDepth) return true;
+  if (!(nd.root && K == I)) return false;
+  const bool timeLeft = !cutShort && Elapsed() < tlim;
+  // The iteration depth stays below the entry depths that mark an illegal position (98)
+  // and a game position (99): whatever the depth limit, the root starts no iteration
+  // beyond 97, so no node of its search stores either mark by depth alone.
+  const bool depthLeft = nd.d <= MaxDepth && nd.d < DepthIllegal;
+  if (timeLeft && depthLeft) KeepLastIteration(nd, a);
+  else ChooseMove(nd);
+  return true;
+}
+
+// Null move: the opponent moves twice. Its score P gives the iteration's starting best: a
+// fail high (while R >= NullPhase) that cuts off at the first visit, else stand pat at
+// quiescence and -I above it. P = I means the opponent could take the royal piece at once:
+// the side to move is in check.
+inline void NullMove(Node &nd, int beta) {
+  if (nd.d > QuiescenceDepth && beta != -I) {
+    ++Ply;
+    nd.P = D(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare,
+             nd.d - NullReduction);
+    --Ply;
+  } else {
+    nd.P = I;
+  }
+  if (-nd.P >= beta && R >= NullPhase) nd.best = -nd.P;
+  else nd.best = nd.d == QuiescenceDepth ? nd.eval : -I;
+}
+
+// Past the deadline nothing of the unwound iteration counts: the root takes up its last
+// completed iteration's result (and the entry that iteration left, since a node of the unwound
+// one may have stored another position in the root's slot) and goes on to play it.
+inline void TakeUpLastIteration(Node &nd, HashEntry *a) {
+  Stopped = false;
+  nd.best = RootBest;
+  nd.bestFrom = RootFrom;
+  nd.bestTo = RootTo;
+  *a = RootEntry;
+}
+
+// No legal move and not in check: stalemate, with the empty move 0-0.
+inline void ScoreStalemate(Node &nd) {
+  if (nd.best == -I && nd.P != I) {
+    nd.best = 0;
+    nd.bestFrom = 0;
+    nd.bestTo = 0;
+  }
+}
+
+// Store the iteration's result, unless the entry marks a game position.
+inline void Store(const Node &nd, HashEntry *a, int alpha, int beta) {
+  if (a->depth >= DepthGame) return;
+  a->lock = Z;
+  a->score = nd.best;
+  a->depth = static_cast<signed char>(nd.d);
+  a->from = static_cast<signed char>(nd.bestFrom);
+  a->bounds = static_cast<signed char>((nd.best > alpha ? BoundLower : 0) +
+                                       (nd.best < beta ? BoundUpper : 0));
+  a->to = static_cast<signed char>(nd.bestTo);
+}
+
+// Exit: a report call leaves its best move in K and L. The score is one point nearer zero when
+// below eval, so that a mate further off scores less than a nearer one. A root call that is to
+// play a move answers I only when it has played one. In a position where the side to move can
+// take the royal piece (only a set-up position can be one) no move is played, and the driver
+// must not record one: the call answers -I.
+inline int Leave(const Node &nd) {
+  if (nd.root) Armed = false;
+  if (nd.lastTo & ReportFlag) {
+    K = nd.bestFrom;
+    L = static_cast<signed char>(nd.bestTo & 127);
+  }
+  const int result = nd.best < nd.eval ? nd.best + 1 : nd.best;
+  if (nd.root && !(nd.lastTo & ReportFlag) && result == I) return -I;
+  return result;
+}
+
+}  // namespace
+
+int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
+  Node nd;
+  Enter(nd, side, eval, epSquare, lastTo);
+  nd.entry = keys::Slot(side, epSquare);
+  HashEntry *const a = nd.entry;
+  bool cutShort = false;  // the root's running iteration passed the deadline
+  if (nd.root) {
+    Armed = false;
+    Stopped = false;
+  }
+
+  // Window: a score equal to eval must stay distinguishable after the +1 of the result.
+  if (alpha < eval) alpha--;
+  if (beta <= eval) beta--;
+  nd.alpha = alpha;
+  nd.beta = beta;
+  Probe(nd, a, alpha, beta);
+
+  while (NextIteration(nd, a, depth, cutShort)) {
+    // Iteration start: hash move first, then the null move, then the moves.
     const int scanStart = nd.bestFrom;
     const bool hashFirst = nd.bestTo & S;
     const int hashTarget = nd.bestTo & 127;
-    if (nd.d > 2 && beta != -I) {
-      ++Ply;
-      nd.P = D(BlackBit - side, -beta, 1 - beta, -eval, NullSquare, NullSquare,
-               nd.d - NullReduction);
-      --Ply;
-    } else
-      nd.P = I;
-    if (-nd.P >= beta && R >= NullPhase) nd.best = -nd.P;
-    else nd.best = nd.d == 2 ? eval : -I;
+    NullMove(nd, beta);
     if (!Stopped && !CountNode())
       ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
     if (nd.played) return beta;
     if (Stopped) {
-      // Past the deadline nothing of this iteration counts: a node returns without storing;
-      // the root takes up its last completed iteration's result and goes on to play it.
+      // Past the deadline a node returns without storing; the root plays what it had.
       if (!nd.root) return 0;
-      Stopped = false;
-      nd.best = RootBest;
-      nd.bestFrom = RootFrom;
-      nd.bestTo = RootTo;
-      // A node of the unwound iteration may have stored another position in the root's slot.
-      *a = RootEntry;
+      TakeUpLastIteration(nd, a);
       cutShort = true;
       continue;
     }
 
-    // No legal move and not in check: stalemate, with the empty move 0-0.
-    if (nd.best == -I && nd.P != I) {
-      nd.best = 0;
-      nd.bestFrom = 0;
-      nd.bestTo = 0;
-    }
-    if (a->depth < DepthGame) {
-      a->lock = Z;
-      a->score = nd.best;
-      a->depth = static_cast<signed char>(nd.d);
-      a->from = static_cast<signed char>(nd.bestFrom);
-      a->bounds = static_cast<signed char>((nd.best > alpha ? BoundLower : 0) +
-                                           (nd.best < beta ? BoundUpper : 0));
-      a->to = static_cast<signed char>(nd.bestTo);
-    }
-    if (Post && nd.root) {
-      // Thinking line: depth, score, hundredths of a second, nodes, best move.
-      std::printf("%2d %6d %8d %10d %c%c%c%c\n", nd.d - 2, nd.best, Elapsed() / 10, N,
-                  'a' + (nd.bestFrom & 15), '8' - (nd.bestFrom / 16), 'a' + (nd.bestTo & 15),
-                  '8' - ((nd.bestTo / 16) & 7));
-      std::fflush(stdout);
-    }
+    // Iteration end: stalemate, store, and at the root the thinking line.
+    ScoreStalemate(nd);
+    Store(nd, a, alpha, beta);
+    if (Post && nd.root)
+      PrintThinking(nd.d - QuiescenceDepth, nd.best, Elapsed() / MsPerCentisecond, N,
+                    nd.bestFrom, nd.bestTo);
   }
-
-  if (nd.root) Armed = false;
-  if (lastTo & ReportFlag) {
-    K = nd.bestFrom;
-    L = static_cast<signed char>(nd.bestTo & 127);
-  }
-  const int result = nd.best < eval ? nd.best + 1 : nd.best;
-  // A root call that is to play a move answers I only when it has played one. In a position
-  // where the side to move can take the royal piece (only a set-up position can be one) no
-  // move is played, and the driver must not record one: the call answers -I.
-  if (nd.root && !(lastTo & ReportFlag) && result == I) return -I;
-  return result;
+  return Leave(nd);
 }

@@ -6,11 +6,22 @@
 
 #include <cstdint>
 
+#include "tick_clock.h"  // GetTickCount: milliseconds of the time of day (differences only)
+
 // Fixed constants: S is the off-board bit, the "no square" value, the key-table stride and the
 // root flag of D; I is the infinite score; M is the 0x88 mask of one pawn term.
 constexpr int S = 128;
 constexpr int I = 8000;
 constexpr int M = 136;
+
+// Squares: 16 x row + column, row 0 being rank 8. The start position's rows are named by
+// their first square.
+constexpr int BoardSquares = 128;  // squares 0..127 of b
+constexpr int BlackBackRow = 0;
+constexpr int BlackPawnRow = 16;
+constexpr int WhitePawnRow = 96;
+constexpr int WhiteBackRow = 112;
+inline int RowStart(int sq) { return sq & ~15; }  // first square of sq's row
 
 // Table sizes.
 constexpr int BoardBytes = 513;     // b[0..127] board, b[128] scratch, b[257 + sq] centre table
@@ -27,12 +38,14 @@ constexpr int BlackBit = 16;  // colour: 0 White, 16 Black
 constexpr int MovedBit = 32;
 constexpr int BonusBits = 192;
 
-// Fixed type roles.
+// Fixed type roles. Every type up to BlackPawn is a pawn for the search.
 constexpr int WhitePawn = 1;
 constexpr int BlackPawn = 2;
-constexpr int KingType = 3;
+constexpr int KingType = 3;   // its captures are extended like quiet moves
 constexpr int RookType = 6;   // castling partner
 constexpr int PromoType = 7;  // what a pawn becomes
+constexpr int LetterMask = 31;  // piecetype and piecename take a letter by its low five bits
+constexpr int PhaseUnit = 128;  // R counts the pieces' material in units of 128
 
 // Rights-word bits of a step (of[]).
 constexpr int RightCapture = 1;
@@ -82,6 +95,7 @@ extern int Score;      // score of the move the engine chose
 extern int GamePtr;    // number of moves in GameHistory
 
 // Game record and repetition snapshots.
+constexpr int RingMask = HistorySize - 1;  // the snapshot ring's slots, as a mask
 extern int GameHistory[HistorySize];  // each move as from * 256 + to
 extern int HistPtr;                   // ring index of the current snapshot
 extern signed char HistoryBoards[HistorySize][SnapshotBytes];
@@ -110,14 +124,55 @@ constexpr int DepthGame = 99;
 
 // The hash table: U + 1 entries, U = 2^k - 1. The driver allocates A (and frees / reallocates
 // it on memory); the engine only indexes it with J and U.
+constexpr int DefaultMask = 8388607;  // 2^23 - 1: the table's index mask unless the driver sets one
 extern HashEntry *A;
 extern int U;
 
 // Routines the front end calls.
 void InitEngine();          // fills T from rand(), then srand(GetTickCount())
 void InitGame();            // start position from oo and BW, centre table, game scalars
-int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth);
-int PrintResult(int side);  // 0 game goes on; 1 repetition, 2 stalemate, 3 mate, 4 fifty moves
 void CopyBoard(int index);  // snapshot of the board into HistoryBoards[index]
-void pboard();              // print the board
-int GetTickCount();         // milliseconds of the time of day (differences only)
+void pboard();              // the debug print of the board
+
+// The search D(side, alpha, beta, eval, epSquare, lastTo, depth) answers the score of the
+// position for `side`. Bits 0-6 of lastTo are the previous move's to-square (the square of a
+// pawn that an en-passant capture takes); the bits above say what kind of call it is.
+constexpr int RootFlag = S;        // bit 7: a root call, which plays a move (below)
+constexpr int NullSquare = 2 * S;  // bit 8: epSquare and lastTo of a null-move child
+constexpr int ReportFlag = 4 * S;  // bit 9: a report call, which plays nothing
+constexpr int RootDepth = 3;       // iteration depth of the root calls and of the game-end report
+constexpr int HintDepth = 6;       // iteration depth of the hint's report
+int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth);
+
+// The calls from outside the search, all from the game position: full window, the material
+// balance Q as eval, the skip square O and the last to-square LL of the move played before.
+//
+// Think and play: D deepens while the clock (tlim, Deadline) and MaxDepth allow, then plays
+// its best move. Answers I when it has played one; K, L and Score then hold it. The caller
+// sets Ticks, tlim, Deadline, N = 0 and PromPiece = 0 first.
+inline int ThinkAndPlay() {
+  K = I;
+  return D(Side, -I, I, Q, O, LL | RootFlag, RootDepth);
+}
+// Play the move named in K and L (with PromPiece): D searches it like any move and plays it
+// only when the reply cannot take the royal piece. Answers I when it has been played; any
+// other answer refuses it and leaves the position as it was. Replaying a game uses the same
+// call.
+inline int PlayGivenMove() { return D(Side, -I, I, Q, O, LL | RootFlag, RootDepth); }
+// Report: the best move of `side` goes into K and L (both 0: no legal move and not in check);
+// the answer is its score, MatedScore for a mated side. Nothing is played, no clock applies.
+constexpr int MatedScore = 1 - I;  // -I at the mated side's node, one nearer zero on return
+inline int ReportBestMove(int side, int depth) { return D(side, -I, I, Q, O, LL | ReportFlag, depth); }
+
+// The engine's only protocol output: the thinking line of a completed root iteration (its
+// depth, score, centiseconds and nodes so far, and its best move), flushed at once.
+void PrintThinking(int depth, int score, int centiseconds, int nodes, int from, int to);
+
+// The game-end test after a move played, for `side`, now to move: the game goes on, or the
+// rule that ended it (repetition first, then stalemate, mate and the fifty-move rule).
+constexpr int GameGoesOn = 0;
+constexpr int DrawByRepetition = 1;
+constexpr int Stalemate = 2;
+constexpr int Checkmate = 3;
+constexpr int DrawByFiftyMoves = 4;
+int GameEnd(int side);

@@ -10,10 +10,8 @@
 // ---- limits of the front end's fixed storage ----
 constexpr int LineSize = 256;        // one input line: 255 characters and the terminating zero
 constexpr int NameSize = 80;         // a variant name or an Ini File name: 79 characters at most
-constexpr int RingMask = HistorySize - 1;  // the snapshot ring's slots, as a mask
 constexpr int MaxPieceTypes = MaxTypes - 1;  // piece types of one description: 1 to 15
 constexpr int MaxExponent = 30;      // largest hash-table exponent on the command line
-constexpr int DefaultMask = 8388607; // 2^23 - 1: the hash table's default index mask
 
 // ---- the command loop's own state ----
 extern int EngineSide;       // colour the engine plays, 0 or 16; -1 when it never moves by itself
@@ -28,9 +26,13 @@ extern const char *inifile;  // name of the piece-description file
 extern char IniFileName[NameSize];  // holds a name set by the option Ini File
 extern int Setup;            // 1 when the game started from a position entered with edit
 extern int SetupQ;           // material balance of that position for its side to move
-extern signed char setupPosition[129];  // its 128 squares, then its side to move
+extern signed char setupPosition[BoardSquares + 1];  // its squares, then its side to move
 extern char line[LineSize];     // the input line being carried out
 extern char command[LineSize];  // its first word
+
+// ---- squares as the interface types them ----
+// A file letter and a rank digit as a square number: (f - 'a') + 16 x ('8' - r).
+inline int TypedSquare(int file, int rank) { return file - 16 * rank + 799; }
 
 // ---- defined 32-bit arithmetic for the sums that wrap by design ----
 inline int AddWrap(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
@@ -73,6 +75,11 @@ void NewGame();
 void VariantCommand(const char *cmd);
 void EditCommand();
 void TakeBack(int n);
+
+// ---- results ----
+// The game-end test after a move played, for `side`, now to move; when the game has ended its
+// result line is sent. Answers the engine's code: 0 while the game goes on.
+int PrintResult(int side);
 
 // ---- the command loop ----
 void ReadCommandLine(int argc, char **argv);

@@ -1,22 +1,19 @@
 // The hash table's storage: its size from the command line or the memory command, its
 // allocation, and the three ways the front end clears it.
 #include <cstdlib>
-#include <type_traits>
 
 #include "frontend.h"
 
 namespace {
 
-using Entry = std::remove_reference_t<decltype(*A)>;
-
 constexpr long long Megabyte = 1048576;
-constexpr long long EntryBytes = 12;  // lock, score, from, to, depth, bounds
+constexpr long long EntryBytes = sizeof(HashEntry);  // lock, score, from, to, depth, bounds
 constexpr long long LargestMask = 2147483647;  // 2^31 - 1
 
 // A zeroed table of mask + 1 entries, or nullptr when the memory cannot be had.
-Entry *NewTable(int mask) {
+HashEntry *NewTable(int mask) {
   size_t entries = static_cast<size_t>(mask) + 1;
-  return static_cast<Entry *>(std::calloc(entries, sizeof(Entry)));
+  return static_cast<HashEntry *>(std::calloc(entries, sizeof(HashEntry)));
 }
 
 }  // namespace
@@ -38,7 +35,7 @@ int MaskForMemory(int megabytes) {
 void AllocateStartupTable(int mask) {
   // halve the request until the machine grants it; a table of one entry still works
   for (;;) {
-    Entry *table = NewTable(mask);
+    HashEntry *table = NewTable(mask);
     if (table != nullptr) {
       A = table;
       U = mask;
@@ -50,7 +47,7 @@ void AllocateStartupTable(int mask) {
 }
 
 bool ResizeTable(int mask) {
-  Entry *table = NewTable(mask);
+  HashEntry *table = NewTable(mask);
   if (table == nullptr) return false;
   std::free(A);
   A = table;
@@ -65,7 +62,7 @@ bool ResizeTable(int mask) {
 
 void EmptyTable() {
   for (long long i = 0; i <= U; i++) {
-    Entry &e = A[i];
+    HashEntry &e = A[i];
     if (e.lock != 0 || e.from != 0 || e.to != 0 || e.depth != 0 || e.bounds != 0) {
       e.lock = 0;
       e.from = 0;
@@ -83,7 +80,7 @@ void ClearLocks() {
 
 void ClearLocksAndDepths() {
   for (long long i = 0; i <= U; i++) {
-    Entry &e = A[i];
+    HashEntry &e = A[i];
     if (e.lock != 0 || e.depth != 0) {
       e.lock = 0;
       e.depth = 0;

@@ -10,6 +10,18 @@
 
 namespace {
 
+// Bounds of what a description may hold. A step vector moves at most from one corner of a
+// 16-column board of 8 rows to the other, so no step leaves the square range; piece values
+// stay far enough from the int range that no sum of the evaluation can overflow.
+constexpr int MaxStep = 127;
+constexpr int MaxValue = 30000;
+constexpr int MaxFiles = 12;
+constexpr int Ranks = 8;
+// A promotion type worth less than this marks a variant of small values: bonus bits and
+// promotion gain are then scaled down by SmallValueShift.
+constexpr int SmallPromotionValue = 250;
+constexpr int SmallValueShift = 3;
+
 // The tables one description fills. The reader fills a copy and hands it to the engine only
 // when the whole description is usable, so a refused variant leaves the loaded one in place.
 struct Tables {
@@ -48,15 +60,16 @@ void GiveTables(const Tables &t) {
   std::memcpy(centr, t.central, sizeof centr);
   std::memcpy(piecetype, t.types, sizeof piecetype);
   std::memcpy(piecename, t.names, sizeof piecename);
-  sh = w[7] < 250 ? 3 : 0;  // small values: bonus bits and promotion gain are scaled down
+  sh = w[PromoType] < SmallPromotionValue ? SmallValueShift : 0;
 }
 
 // Skips the rest of the current line, its line end included; false at the end of the file.
 bool SkipLine(FILE *f) {
-  int c;
-  while ((c = std::getc(f)) != EOF)
+  for (;;) {
+    const int c = std::getc(f);
+    if (c == EOF) return false;
     if (c == '\n') return true;
-  return false;
+  }
 }
 
 // Reads a section line "Game: <name>" at the current position. Returns 1 with the name
@@ -82,12 +95,6 @@ bool FindSection(FILE *f, const char *name) {
   }
 }
 
-// Bounds of what a description may hold. A step vector moves at most from one corner of a
-// 16-column board of 8 rows to the other, so no step leaves the square range; piece values
-// stay far enough from the int range that no sum of the evaluation can overflow.
-constexpr int MaxStep = 127;
-constexpr int MaxValue = 30000;
-
 // Ends the program after a file it cannot use.
 [[noreturn]] void Unusable() {
   std::fflush(stdout);
@@ -103,40 +110,34 @@ int Refuse(FILE *f, const char *name) {
   return 0;
 }
 
-}  // namespace
-
-int LoadGame(const char *name) {
-  // the file, and its version line (a folder opens, but reads as no version line)
+// The file, and its version line (a folder opens, but reads as no version line). nullptr when
+// refused.
+FILE *OpenFile() {
   FILE *f = std::fopen(inifile, "r");
   if (f == nullptr) {
     std::printf("telluser piece-desription file '%s'  not found\n", inifile);
-    return Refuse(f, name);
+    return nullptr;
   }
   char version = 0;
   if (std::fscanf(f, "version 4.8(%c)", &version) != 1 || version != 'w') {
     std::printf("telluser incompatible vrnx.ini file\n");
-    return Refuse(f, name);
-  }
-
-  // the named section, or the start-up description right after the version line; a
-  // variant the file lacks leaves the tables as they are, and the caller sets up a new game
-  if (name != nullptr && !FindSection(f, name)) {
-    std::printf("telluser variant %s not supported\n", name);
     std::fclose(f);
-    return 1;
+    return nullptr;
   }
+  return f;
+}
 
-  Tables t;
-  TakeTables(t);
-
-  // board size: 1 to 12 files, exactly 8 ranks
+// Board size: 1 to 12 files, exactly 8 ranks. False when refused.
+bool ReadBoardSize(FILE *f, Tables &t) {
   int sized = std::fscanf(f, "%dx%d", &t.bw, &t.bh);
-  if (sized != 2 || t.bw < 1 || t.bw > 12 || t.bh != 8) {
-    std::printf("telluser unsupported board size %dx%d\n", t.bw, t.bh);
-    return Refuse(f, name);
-  }
+  if (sized == 2 && t.bw >= 1 && t.bw <= MaxFiles && t.bh == Ranks) return true;
+  std::printf("telluser unsupported board size %dx%d\n", t.bw, t.bh);
+  return false;
+}
 
-  // the back ranks: piece type numbers, white's row 7 first, then black's row 0
+// The back ranks: piece type numbers, white's row 7 first, then black's row 0. False when
+// a number is no piece type.
+bool ReadStartPosition(FILE *f, Tables &t) {
   for (int c = 0; c < t.bw; c++) (void)std::fscanf(f, "%d", &t.start[c]);
   for (int c = 0; c < t.bw; c++) (void)std::fscanf(f, "%d", &t.start[16 + c]);
   for (int c = 0; c < t.bw; c++) {
@@ -144,12 +145,56 @@ int LoadGame(const char *name) {
       int type = t.start[row + c];
       if (type < 0 || type > MaxPieceTypes) {
         std::printf("telluser start position holds piece type %d, not 0 to 15\n", type);
-        return Refuse(f, name);
+        return false;
       }
     }
   }
+  return true;
+}
 
-  // piece lines "%c:%d" and step lines "%d,%x", until an item that is neither
+// Room for one more piece or step line after slot s.
+bool SlotLeft(int s) {
+  if (s + 1 < StepSlots) return true;
+  std::printf("telluser too many piece and step lines, more than %d\n", StepSlots);
+  return false;
+}
+
+// A step line: step vector and rights word into slot s of the current type's run.
+bool TakeStep(Tables &t, int s, int step, unsigned rights) {
+  if (!SlotLeft(s)) return false;
+  if (step < -MaxStep || step > MaxStep) {
+    std::printf("telluser step %d cannot be a move, not -%d to %d\n", step, MaxStep, MaxStep);
+    return false;
+  }
+  t.steps[s] = step;
+  t.rights[s] = static_cast<int>(rights);
+  return true;
+}
+
+// A piece line: the next type after the k read so far, its steps starting after slot s.
+bool TakePiece(Tables &t, int &k, int s, char letter, int value) {
+  if (k == MaxPieceTypes) {
+    std::printf("telluser too many piece types, more than %d\n", MaxPieceTypes);
+    return false;
+  }
+  if (!SlotLeft(s)) return false;
+  if (value < -MaxValue || value > MaxValue) {
+    std::printf("telluser piece value %d, not -%d to %d\n", value, MaxValue, MaxValue);
+    return false;
+  }
+  int code = static_cast<unsigned char>(letter) & LetterMask;
+  k += 1;
+  t.value[k] = value;
+  t.first[k] = s;
+  t.central[k] = letter >= 'a';  // lower case: the piece is drawn to the centre
+  t.types[code] = k;
+  t.names[k] = code;
+  return true;
+}
+
+// Piece lines "%c:%d" and step lines "%d,%x", until an item that is neither. False when
+// refused.
+bool ReadPieces(FILE *f, Tables &t) {
   std::memset(t.types, 0, sizeof t.types);
   int k = 0;   // piece types read
   int s = -1;  // slot of the 0 that ends the current type's run of steps
@@ -160,42 +205,35 @@ int LoadGame(const char *name) {
     int value;
     if (std::fscanf(f, "%d,%x", &step, &rights) == 2) {
       if (s < 0) continue;  // a step before the first piece line belongs to no type
-      if (s + 1 >= StepSlots) {
-        std::printf("telluser too many piece and step lines, more than %d\n", StepSlots);
-        return Refuse(f, name);
-      }
-      if (step < -MaxStep || step > MaxStep) {
-        std::printf("telluser step %d cannot be a move, not -%d to %d\n", step, MaxStep, MaxStep);
-        return Refuse(f, name);
-      }
-      t.steps[s] = step;
-      t.rights[s] = static_cast<int>(rights);
+      if (!TakeStep(t, s, step, rights)) return false;
     } else if (std::fscanf(f, "%c:%d", &letter, &value) == 2) {
-      if (k == MaxPieceTypes) {
-        std::printf("telluser too many piece types, more than %d\n", MaxPieceTypes);
-        return Refuse(f, name);
-      }
-      if (s + 1 >= StepSlots) {
-        std::printf("telluser too many piece and step lines, more than %d\n", StepSlots);
-        return Refuse(f, name);
-      }
-      if (value < -MaxValue || value > MaxValue) {
-        std::printf("telluser piece value %d, not -%d to %d\n", value, MaxValue, MaxValue);
-        return Refuse(f, name);
-      }
-      int code = static_cast<unsigned char>(letter) & 31;
-      k += 1;
-      t.value[k] = value;
-      t.first[k] = s;
-      t.central[k] = letter >= 'a';  // lower case: the piece is drawn to the centre
-      t.types[code] = k;
-      t.names[k] = code;
+      if (!TakePiece(t, k, s, letter, value)) return false;
     } else {
-      break;
+      return true;
     }
     s += 1;
     t.steps[s] = 0;  // ends the run of steps (so far)
   }
+}
+
+}  // namespace
+
+int LoadGame(const char *name) {
+  FILE *f = OpenFile();
+  if (f == nullptr) return Refuse(f, name);
+
+  // the named section, or the start-up description right after the version line; a
+  // variant the file lacks leaves the tables as they are, and the caller sets up a new game
+  if (name != nullptr && !FindSection(f, name)) {
+    std::printf("telluser variant %s not supported\n", name);
+    std::fclose(f);
+    return 1;
+  }
+
+  // the description, read into a copy of the tables
+  Tables t;
+  TakeTables(t);
+  if (!ReadBoardSize(f, t) || !ReadStartPosition(f, t) || !ReadPieces(f, t)) return Refuse(f, name);
   std::fclose(f);
   // a new variant: the stored search results belong to the old one
   EmptyTable();

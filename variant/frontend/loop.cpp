@@ -15,21 +15,25 @@ bool Running = true;
 
 namespace {
 
-constexpr int ReplyDepth = 3;  // iteration depth of the think-and-play and play-a-move calls
-constexpr int HintDepth = 6;   // iteration depth of the hint's report call
-constexpr int ReportFlag = 4 * S;
-
 char FileChar(int sq) { return static_cast<char>('a' + (sq & 15)); }
 char RankChar(int sq) { return static_cast<char>('0' + BH - (sq >> 4)); }
 bool IsFile(unsigned char c) { return c >= 'a' && c <= 'a' + BW - 1; }
 bool IsRank(unsigned char c) { return c >= '1' && c <= '0' + BH; }
+
+// Drops the rest of an input line, its line end included.
+void DropRestOfLine() {
+  for (;;) {
+    const int c = std::getc(Input);
+    if (c == EOF || c == '\n') return;
+  }
+}
 
 // After a move D has played: record it, flip the side to move, store the snapshot and ask
 // whether the game has ended; the engine stops playing when it has.
 void MovePlayed() {
   GameHistory[GamePtr] = K * 256 + L;
   GamePtr += 1;
-  Side ^= 16;
+  Side ^= BlackBit;
   HistPtr = (HistPtr + 1) & RingMask;
   CopyBoard(HistPtr);
 }
@@ -46,8 +50,7 @@ void EngineMove() {
   Deadline = HardDeadline();
   PromPiece = 0;
   N = 0;
-  K = I;
-  if (D(Side, -I, I, Q, O, LL | S, ReplyDepth) != I) {
+  if (ThinkAndPlay() != I) {
     // no move played: mated or stalemated, or the search found nothing it would play
     if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
     EngineSide = -1;
@@ -68,13 +71,13 @@ void EngineMove() {
 void UserMove() {
   const unsigned char *m = reinterpret_cast<const unsigned char *>(line);
   bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
-  // the promotion letter; none (line end or white space) means type 7
+  // the promotion letter; none (line end or white space) means the promotion type's letter
   int letter = m[4];
-  if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t') letter = piecename[7];
-  PromPiece = 7 - piecetype[letter & 31];
-  if (PromPiece == 7) PromPiece = 0;  // no type has the letter
-  K = m[0] - 16 * m[1] + 799;
-  L = static_cast<signed char>(m[2] - 16 * m[3] + 799);
+  if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t') letter = piecename[PromoType];
+  PromPiece = PromoType - piecetype[letter & LetterMask];
+  if (PromPiece == PromoType) PromPiece = 0;  // no type has the letter
+  K = TypedSquare(m[0], m[1]);
+  L = static_cast<signed char>(TypedSquare(m[2], m[3]));
   if (!onBoard) {
     std::printf("Error (unknown command): %s\n", command);
     return;
@@ -84,7 +87,7 @@ void UserMove() {
     return;
   }
   Ticks = GetTickCount();  // the thinking lines of this call count their time from here
-  if (D(Side, -I, I, Q, O, LL | S, ReplyDepth) == I) {
+  if (PlayGivenMove() == I) {
     MovePlayed();
     if (PrintResult(Side)) EngineSide = -1;
   } else {
@@ -93,11 +96,11 @@ void UserMove() {
 }
 
 // The hint: the report call's best move. A mated side has no move to suggest: the report
-// then scores 1 - I (as in the game-end test) and leaves in K and L a move that loses the
+// then scores MatedScore (as in the game-end test) and leaves in K and L a move that loses the
 // king, so nothing is sent.
 void Hint() {
-  const int score = D(Side, -I, I, Q, O, LL | ReportFlag, HintDepth);
-  if (score == 1 - I) return;
+  const int score = ReportBestMove(Side, HintDepth);
+  if (score == MatedScore) return;
   if (K != 0 || L != 0) std::printf("Hint: %c%c%c%c\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L));
 }
 
@@ -190,14 +193,15 @@ bool ReadLine() {
   // says where the line stopped, so a NUL byte inside a line cannot hide its end.
   int c = EOF;
   int length = 0;
-  while (length < LineSize - 1 && (c = std::getc(Input)) != EOF) {
+  while (length < LineSize - 1) {
+    c = std::getc(Input);
+    if (c == EOF) break;
     line[length++] = static_cast<char>(c);
     if (c == '\n') break;
   }
   if (length == 0) return false;  // end of input
   // A longer line is carried out by its first 255 characters; the rest is dropped.
-  if (length == LineSize - 1 && c != '\n')
-    while ((c = std::getc(Input)) != EOF && c != '\n') {}
+  if (length == LineSize - 1 && c != '\n') DropRestOfLine();
   return true;
 }
 

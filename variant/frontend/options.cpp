@@ -22,6 +22,18 @@ void PrintOptions() {
   std::printf("feature done=1\n");
 }
 
+namespace {
+
+// True when text starts with what `format` (ending in %n) matches: a blank in it matches any
+// white space, none included.
+bool StartsAs(const char *text, const char *format) {
+  int matched = -1;
+  std::sscanf(text, format, &matched);
+  return matched >= 0;
+}
+
+}  // namespace
+
 // cmd is the line from the word option on. The setting follows the word after one blank.
 void OptionCommand(const char *cmd) {
   constexpr size_t TextStart = 7;  // "option" and one blank
@@ -29,7 +41,6 @@ void OptionCommand(const char *cmd) {
   const char *text = cmd + TextStart;
   int number;
   char name[LineSize];
-  int cleared = -1;
   if (std::sscanf(text, "Resign=%d", &number) == 1) {
     Resign = number;
   } else if (std::sscanf(text, "Resign Threshold=%d", &number) == 1) {
@@ -40,7 +51,7 @@ void OptionCommand(const char *cmd) {
       std::strcpy(IniFileName, name);
       inifile = IniFileName;
     }
-  } else if (std::sscanf(text, "Clear Hash%n", &cleared), cleared >= 0) {
+  } else if (StartsAs(text, "Clear Hash%n")) {
     ClearLocks();  // stored results (and the game's draw marks) are no longer found
   }
   // anything else (Playing Style, the dummy examples, unknown names): nothing

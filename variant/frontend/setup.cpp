@@ -7,48 +7,47 @@
 
 int Setup = 0;
 int SetupQ = 0;
-signed char setupPosition[129];
+signed char setupPosition[BoardSquares + 1];
 
 namespace {
 
-constexpr int SideSquare = 128;  // setupPosition's byte after the 128 squares
-constexpr int ReplayDepth = 3;   // iteration depth of the play-a-given-move call
+constexpr int SideSquare = BoardSquares;  // setupPosition's byte after the squares
 
 void ClearSnapshot(int slot) { std::memset(HistoryBoards[slot & RingMask], 0, sizeof HistoryBoards[0]); }
 
+// The code of a pawn placed in colour e: the colour, not the letter, decides which pawn it is;
+// virgin on its own second rank, so that it keeps its double step.
+int PlacedPawn(int sq, int e) {
+  const int pawn = e == 0 ? WhitePawn : BlackPawn;
+  const int pawnRow = e == 0 ? WhitePawnRow : BlackPawnRow;
+  Q = AddWrap(Q, w[pawn]);
+  return e + pawn + (RowStart(sq) == pawnRow ? 0 : MovedBit);
+}
+
 // An edit line "Xfr": piece letter X, file f, rank r. Places the piece in colour e and
-// counts its value into the material of that colour.
+// counts its value into the material of that colour (and the pieces' into R). The king is
+// virgin on its home square and the castling partner in a corner of its own back row, so
+// that they keep their castling rights; anywhere else they count as moved.
 void PlacePiece(const char *text, int e) {
-  int t = piecetype[static_cast<unsigned char>(text[0]) & 31];
+  int t = piecetype[static_cast<unsigned char>(text[0]) & LetterMask];
   int file = text[1], rank = text[2];
   if (t == 0 || file < 'a' || file > 'a' + BW - 1 || rank < '1' || rank > '0' + BH) return;
-  int sq = file - 16 * rank + 799;
-  int row = sq >> 4;
+  int sq = TypedSquare(file, rank);
+  const int backRow = e == 0 ? WhiteBackRow : BlackBackRow;
   int code;
-  if (t < 3) {
-    // a pawn: the colour, not the letter, decides which; virgin on its own second rank
-    if (e == 0) {
-      code = row == 6 ? 1 : 1 + MovedBit;
-      Q = AddWrap(Q, w[1]);
-    } else {
-      code = row == 1 ? 18 : 18 + MovedBit;
-      Q = AddWrap(Q, w[2]);
-    }
-  } else if (t == 3) {
-    // the king: virgin on its home square, so it keeps its castling rights
-    int home = (e == 0 ? 112 : 0) + BW / 2;
-    code = e + 3 + (sq == home ? 0 : MovedBit);
-  } else if (t == 6) {
-    // the castling partner: virgin in a corner of its own back rank
-    int rank0 = e == 0 ? 112 : 0;
-    bool corner = sq == rank0 || sq == rank0 + BW - 1;
-    code = e + 6 + (corner ? 0 : MovedBit);
-    Q = AddWrap(Q, w[6]);
-    R = AddWrap(R, w[6] / 128);
+  if (t <= BlackPawn) {
+    code = PlacedPawn(sq, e);
+  } else if (t == KingType) {
+    code = e + KingType + (sq == backRow + BW / 2 ? 0 : MovedBit);
+  } else if (t == RookType) {
+    const bool corner = sq == backRow || sq == backRow + BW - 1;
+    code = e + RookType + (corner ? 0 : MovedBit);
+    Q = AddWrap(Q, w[RookType]);
+    R = AddWrap(R, w[RookType] / PhaseUnit);
   } else {
     code = e + t;
     Q = AddWrap(Q, w[t]);
-    R = AddWrap(R, w[t] / 128);
+    R = AddWrap(R, w[t] / PhaseUnit);
   }
   b[sq] = static_cast<signed char>(code);
 }
@@ -81,12 +80,12 @@ void EditCommand() {
   while (ReadLine() && line[0] != '.') {
     char first = line[0];
     if (first == '#') {
-      std::memset(b, 0, 128);
+      std::memset(b, 0, BoardSquares);
       Q = 0;
       R = 0;
-      O = 128;
+      O = S;
     } else if (first == 'c') {
-      e = 16 - e;
+      e = BlackBit - e;
       Q = NegWrap(Q);
     } else if (first >= 'A' && first <= 'Z') {
       PlacePiece(line, e);
@@ -97,7 +96,7 @@ void EditCommand() {
   GamePtr = 0;
   Setup = 1;
   SetupQ = Q;
-  std::memcpy(setupPosition, b, 128);
+  std::memcpy(setupPosition, b, BoardSquares);
   setupPosition[SideSquare] = static_cast<signed char>(Side);
 }
 
@@ -110,7 +109,7 @@ void TakeBack(int n) {
   for (int i = 1; i <= n; i++) ClearSnapshot(HistPtr + i);
   InitGame();
   if (Setup) {
-    std::memcpy(b, setupPosition, 128);
+    std::memcpy(b, setupPosition, BoardSquares);
     Side = setupPosition[SideSquare];
     Q = SetupQ;
   }
@@ -119,7 +118,7 @@ void TakeBack(int n) {
     K = (GameHistory[j] >> 8) & 255;
     L = static_cast<signed char>(GameHistory[j] & 255);
     Ticks = GetTickCount();  // the thinking lines of this call count their time from here
-    D(Side, -I, I, Q, O, LL | S, ReplayDepth);
-    Side ^= 16;
+    PlayGivenMove();
+    Side ^= BlackBit;
   }
 }

@@ -25,8 +25,10 @@ void EnterDataFolder() {
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
 }
 
-void StartSession() {
-  // the engine's globals
+namespace {
+
+// The engine's globals as a fresh process has them.
+void ResetEngine() {
   std::memset(b, 0, sizeof b);
   std::memset(od, 0, sizeof od);
   std::memset(o, 0, sizeof o);
@@ -46,7 +48,10 @@ void StartSession() {
   MaxDepth = 30;
   std::memset(GameHistory, 0, sizeof GameHistory);
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
-  // the front end's
+}
+
+// The front end's globals as a fresh process has them.
+void ResetFrontEnd() {
   EngineSide = -1;
   ControlMoves = 0;
   ControlTime = 10000;
@@ -62,6 +67,13 @@ void StartSession() {
   std::memset(line, 0, sizeof line);
   std::memset(command, 0, sizeof command);
   Running = true;
+}
+
+}  // namespace
+
+void StartSession() {
+  ResetEngine();
+  ResetFrontEnd();
   std::free(A);
   A = nullptr;
   U = DefaultMask;

@@ -38,8 +38,9 @@ std::string Tamed(const uint8_t *data, size_t size) {
       l = "memory 1\n";  // a table of one entry: every search repeats all its work
     } else if (std::strstr(text, "Ini File=") != nullptr && std::strchr(text, '/') != nullptr) {
       l = "option Ini File=missing.ini\n";
-    } else if (std::strncmp(text, "hint", 4) == 0 && ++hints > MaxHints) {
-      l = "p\n";
+    } else if (std::strncmp(text, "hint", 4) == 0) {
+      hints++;
+      if (hints > MaxHints) l = "p\n";
     }
     out += l;
   }

@@ -4,7 +4,9 @@ import os
 import subprocess
 import sys
 
-BIN = os.path.join(os.environ["CHESS_BIN"], "vrnx-betza")
+from program_process import program_path
+
+BIN = program_path("vrnx-betza")
 INI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "frontend", "vrnx.ini")
 
 

@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
     Deadline = armed ? 1 << 30 : NoDeadline;
     Ticks = GetTickCount();
     int start = GetTickCount();
-    D(Side, -I, I, Q, O, LL | S, 3);
+    ThinkAndPlay();
     int ms = GetTickCount() - start;
     std::printf("%-12s depth %d: move %s score %d, %d nodes in %d ms, %.0f nodes/s\n", p.name,
                 maxDepth - 2, vt::MoveName(K, L).c_str(), Score, N, ms,

@@ -7,17 +7,17 @@ import shutil
 import sys
 import tempfile
 
+from program_process import program_path
 from xboard_driver import XBoardProgram
 
 BIN = os.environ.get("CHESS_BIN", "")
-VORNIX = os.path.join(BIN, "vornix")
+VORNIX = program_path("vornix")
 SKIP = 77
 
 
 class Session:
     def __init__(self, folder):
         self.eng = XBoardProgram([VORNIX, "16"], cwd=folder)
-        self.pings = 0
         for _ in range(4):  # the greeting
             assert self.eng.read_line(30) is not None, "no greeting"
 
@@ -25,9 +25,7 @@ class Session:
         """Everything printed in answer to `lines`, up to the pong of a ping sent after them."""
         for line in lines:
             self.eng.send(line)
-        self.pings += 1
-        self.eng.send("ping %d" % self.pings)
-        return self.eng.lines_until(r"^pong %d$" % self.pings, timeout)[:-1]
+        return self.eng.pinged(timeout)
 
     def board(self):
         rows = self.ask("p")
@@ -42,11 +40,11 @@ def check(cond, what, transcript):
 
 
 def main():
-    if not os.access(VORNIX, os.X_OK) or not os.path.exists(os.path.join(BIN, "vrnx.ini")):
+    if not os.access(VORNIX, os.X_OK) or not os.path.exists(program_path("vrnx.ini")):
         print("SKIP: no vornix or vrnx.ini in CHESS_BIN=%r" % BIN)
         return SKIP
     folder = tempfile.mkdtemp(prefix="vornix-king-")
-    shutil.copy(os.path.join(BIN, "vrnx.ini"), folder)
+    shutil.copy(program_path("vrnx.ini"), folder)
     s = Session(folder)
     t = s.eng.transcript
     try:

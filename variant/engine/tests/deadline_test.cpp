@@ -29,9 +29,9 @@ static bool operator==(const HashEntry &x, const HashEntry &y) {
 }
 
 // The engine's clock, in place of the time of day.
-int GetTickCount() {
+unsigned GetTickCount() {
   if (Now >= SnapshotAt && A) Snapshot.assign(A, A + U + 1);
-  return Now++;
+  return static_cast<unsigned>(Now++);
 }
 
 namespace {
@@ -62,7 +62,7 @@ Outcome Think(const char *fen, int maxDepth, int deadline) {
   Deadline = deadline;
   testing::internal::CaptureStdout();
   Outcome o{};
-  o.result = D(Side, -I, I, Q, O, LL | S, 3);
+  o.result = ThinkAndPlay();
   o.lines = testing::internal::GetCapturedStdout();
   Post = 0;
   Deadline = NoDeadline;

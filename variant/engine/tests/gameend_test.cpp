@@ -15,16 +15,12 @@ void Orthodox() {
 // Play a move as the driver does: record a snapshot in the next ring slot.
 void PlayMove(const char *m) {
   ASSERT_TRUE(vt::Play(m)) << m;
-  HistPtr = (HistPtr + 1) & (HistorySize - 1);
+  HistPtr = (HistPtr + 1) & RingMask;
   CopyBoard(HistPtr);
 }
 
-// PrintResult for the side to move, with its printed line.
-std::pair<int, std::string> Result() {
-  testing::internal::CaptureStdout();
-  int r = PrintResult(Side);
-  return {r, testing::internal::GetCapturedStdout()};
-}
+// The game-end test for the side to move.
+int Result() { return GameEnd(Side); }
 }  // namespace
 
 TEST(GameEnd, SnapshotLayout) {
@@ -49,10 +45,10 @@ TEST(GameEnd, ThirdOccurrenceDraws) {
   const char *trip[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int ply = 1; ply <= 9; ply++) {
     PlayMove(trip[(ply - 1) % 4]);
-    EXPECT_EQ(Result().first, 0) << ply;
+    EXPECT_EQ(Result(), GameGoesOn) << ply;
   }
   PlayMove(trip[1]);
-  EXPECT_EQ(Result(), std::make_pair(1, std::string("1/2-1/2 {Draw by repetition}\n")));
+  EXPECT_EQ(Result(), DrawByRepetition);
 }
 
 TEST(GameEnd, MovedBitsAndSkipSquareMakeDifferentPositions) {
@@ -65,10 +61,10 @@ TEST(GameEnd, MovedBitsAndSkipSquareMakeDifferentPositions) {
   PlayMove("e7e5");
   for (int ply = 3; ply <= 11; ply++) {
     PlayMove(walk[(ply - 3) % 4]);
-    EXPECT_EQ(Result().first, 0) << ply;  // ignoring the moved bits would draw at ply 11
+    EXPECT_EQ(Result(), GameGoesOn) << ply;  // ignoring the moved bits would draw at ply 11
   }
   PlayMove(walk[1]);
-  EXPECT_EQ(Result().first, 1);
+  EXPECT_EQ(Result(), DrawByRepetition);
 }
 
 TEST(GameEnd, RepetitionWindow) {
@@ -80,46 +76,44 @@ TEST(GameEnd, RepetitionWindow) {
   mark(300, 77);
   mark(198, 77);
   mark(196, 77);
-  EXPECT_EQ(PrintResult(Side), 0);
+  EXPECT_EQ(Result(), GameGoesOn);
   // 100 and 50 plies back are inside it.
   mark(200, 77);
   mark(250, 77);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(PrintResult(Side), 1);
-  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Result(), DrawByRepetition);
   // Before ring index 0 nothing is compared, even when the ring has wrapped.
   for (int k = 0; k < HistorySize; k++) mark(k, k & 127);
   HistPtr = 2;
   mark(2, 77);
   mark(1022, 77);
   mark(1020, 77);
-  EXPECT_EQ(PrintResult(Side), 0);
+  EXPECT_EQ(Result(), GameGoesOn);
 }
 
 TEST(GameEnd, MateStalemateFiftyAndTheirOrder) {
   Orthodox();
   for (const char *m : {"f2f3", "e7e5", "g2g4", "d8h4"}) PlayMove(m);
   Fifty = 100;
-  EXPECT_EQ(Result(), std::make_pair(3, std::string("0-1 {Black mates}\n")));
+  EXPECT_EQ(Result(), Checkmate);
   // A repetition comes before mate.
   std::memcpy(HistoryBoards[HistPtr - 2], HistoryBoards[HistPtr], SnapshotBytes);
   std::memcpy(HistoryBoards[HistPtr - 4], HistoryBoards[HistPtr], SnapshotBytes);
-  EXPECT_EQ(Result().first, 1);
+  EXPECT_EQ(Result(), DrawByRepetition);
 
   vt::SetFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   HistPtr = 0;
   ASSERT_TRUE(vt::Play("a1a8"));
-  EXPECT_EQ(Result(), std::make_pair(3, std::string("1-0 {White mates}\n")));
+  EXPECT_EQ(Result(), Checkmate);
 
   vt::SetFen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
   HistPtr = 0;
   Fifty = 120;
-  EXPECT_EQ(Result(), std::make_pair(2, std::string("1/2-1/2 {Stalemate}\n")));
+  EXPECT_EQ(Result(), Stalemate);
 
   vt::SetFen("7k/8/6K1/8/8/8/8/5Q2 b - - 0 1");
   HistPtr = 0;
   Fifty = 99;
-  EXPECT_EQ(Result(), std::make_pair(0, std::string()));
+  EXPECT_EQ(Result(), GameGoesOn);
   Fifty = 100;
-  EXPECT_EQ(Result(), std::make_pair(4, std::string("1/2-1/2 {Draw by fifty move rule}\n")));
+  EXPECT_EQ(Result(), DrawByFiftyMoves);
 }

@@ -20,7 +20,7 @@ bool EngineMove() {
   Ticks = GetTickCount();
   tlim = 1 << 30;
   MaxDepth = 5;
-  if (D(Side, -I, I, Q, O, LL | S, 3) != I) return false;
+  if (ThinkAndPlay() != I) return false;
   Side ^= BlackBit;
   return true;
 }
@@ -57,18 +57,16 @@ TEST_P(EngineGame, MovesAndResultsAgreeWithReferee) {
     }
     GameHistory[GamePtr++] = K * 256 + L;
     moves += (moves.empty() ? "" : " ") + m;
-    HistPtr = (HistPtr + 1) & (HistorySize - 1);
+    HistPtr = (HistPtr + 1) & RingMask;
     CopyBoard(HistPtr);
-    testing::internal::CaptureStdout();
-    const int result = PrintResult(Side);
-    testing::internal::GetCapturedStdout();
+    const int result = GameEnd(Side);
     const std::vector<std::string> next = ref.Legal(moves);
-    if (result == 1 || result == 4) return;  // the engine's own draw rules end the game
+    if (result == DrawByRepetition || result == DrawByFiftyMoves) return;  // the engine's own draw rules end the game
     if (next.empty()) {
-      EXPECT_EQ(result, ref.InCheck(moves) ? 3 : 2) << moves;
+      EXPECT_EQ(result, ref.InCheck(moves) ? Checkmate : Stalemate) << moves;
       return;
     }
-    ASSERT_EQ(result, 0) << moves;
+    ASSERT_EQ(result, GameGoesOn) << moves;
   }
 }
 

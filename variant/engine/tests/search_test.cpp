@@ -24,7 +24,7 @@ int Think(int budgetMs, int maxDepth = 30) {
   Ticks = GetTickCount();
   tlim = budgetMs;
   MaxDepth = maxDepth;
-  int r = D(Side, -I, I, Q, O, LL | S, 3);
+  int r = ThinkAndPlay();
   if (r == I) Side ^= BlackBit;
   return r;
 }
@@ -230,7 +230,7 @@ TEST(Search, GivenMoveWhenTheKingCanBeTakenIsRefused) {
     L = static_cast<signed char>(vt::Square(std::string(m).substr(2, 2)));
     const int k = K;
     const signed char l = L;
-    EXPECT_NE(D(Side, -I, I, Q, O, LL | S, 3), I) << m;
+    EXPECT_NE(PlayGivenMove(), I) << m;
     const vt::State after = vt::Save();
     EXPECT_EQ(std::memcmp(before.board, after.board, sizeof before.board), 0) << m;
     EXPECT_EQ(J, before.J) << m;
@@ -269,10 +269,7 @@ TEST(Search, GameEndTestWhenTheKingCanBeTaken) {
   // the report names it instead of an empty move, so no stalemate is announced.
   Orthodox();
   vt::SetFen("Rk6/8/8/8/8/8/8/4K3 w - - 0 1");
-  testing::internal::CaptureStdout();
-  const int result = PrintResult(Side);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(GameEnd(Side), GameGoesOn);
   EXPECT_EQ(vt::MoveName(K, L), "a8b8");
   EXPECT_EQ(vt::Report(6), I);
   EXPECT_EQ(vt::MoveName(K, L), "a8b8");

@@ -189,7 +189,7 @@ bool Play(int from, int to, int promPiece) {
   L = static_cast<signed char>(to);
   PromPiece = promPiece;
   Ticks = GetTickCount();
-  int r = D(Side, -I, I, Q, O, LL | S, 3);
+  int r = PlayGivenMove();
   if (r != I) return false;
   Side ^= BlackBit;
   return true;
@@ -309,7 +309,7 @@ std::vector<std::string> ReplyLegalMoves(const std::string &promoLetters) {
 
 int Report(int depth) {
   K = I;
-  return D(Side, -I, I, Q, O, LL | 512, depth);
+  return ReportBestMove(Side, depth);
 }
 
 }  // namespace vt

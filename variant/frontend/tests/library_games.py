@@ -12,7 +12,8 @@ import sys
 
 from known_differences import VORNIX_LIBRARY_NO_REFEREE_GAMES
 from referee import SKIP, find_referee
-from vornix_session import VORNIX, make_folder, vornix_or_skip
+from vornix_session import VORNIX, handshake, make_folder, vornix_or_skip
+from xboard_driver import XBoardProgram
 from xboard_game import GameFault, play_xboard_game
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,12 +35,6 @@ VARIANTS = {
     "twelve": ("twelve", True, "q"), "centaurs": ("centaurs", True, "q"),
     "cannon": ("cannon", True, "q"), "dragonhorse": ("dragonhorse", True, "q"),
 }
-
-
-def handshake(eng):
-    eng.send("xboard")
-    eng.send("protover 2")
-    eng.lines_until(r"^feature done=1$", 30)
 
 
 def main():
@@ -69,7 +64,8 @@ def main():
             try:
                 stats = play_xboard_game([VORNIX, "18"], seed, args.plies, prelude=handshake, setup=setup,
                                          cwd=folder, variant=ref_name, promotion=promotion, illegal_per_move=2,
-                                         variant_path=FAIRY_VARIANTS if own else None)
+                                         variant_path=FAIRY_VARIANTS if own else None,
+                                         fence=XBoardProgram.pinged)
             except GameFault as e:
                 print("FAIL", args.variant, e)
                 return 1

@@ -11,14 +11,9 @@ import shutil
 import sys
 
 from referee import SKIP, find_referee
-from vornix_session import VORNIX, make_folder, vornix_or_skip
+from vornix_session import VORNIX, handshake, make_folder, vornix_or_skip
+from xboard_driver import XBoardProgram
 from xboard_game import GameFault, play_xboard_game
-
-
-def handshake(eng):
-    eng.send("xboard")
-    eng.send("protover 2")
-    eng.lines_until(r"^feature done=1$", 30)
 
 
 def main():
@@ -42,7 +37,8 @@ def main():
         for seed in range(args.seed, args.seed + args.games):
             try:
                 stats = play_xboard_game([VORNIX, "18"], seed, args.plies, prelude=handshake,
-                                         setup=(args.setup,), cwd=folder, illegal_per_move=2)
+                                         setup=(args.setup,), cwd=folder, illegal_per_move=2,
+                                         fence=XBoardProgram.pinged)
             except GameFault as e:
                 print("FAIL", e)
                 return 1

@@ -62,8 +62,7 @@ def answer(eng, timeout):
 
 def settle(eng, tag, timeout):
     """Every line the engine prints up to the pong of a ping sent now."""
-    eng.send("ping %d" % tag)
-    return eng.lines_until(r"^pong %d$" % tag, timeout)[:-1]
+    return eng.fenced("ping %d" % tag, "pong %d" % tag, timeout)
 
 
 def play_game(engines, variant, depth, plies, ref, timeout, tag):

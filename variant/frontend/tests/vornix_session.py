@@ -5,11 +5,12 @@ import shutil
 import subprocess
 import tempfile
 
+from program_process import program_path
 from xboard_driver import XBoardProgram
 
 BIN = os.environ.get("CHESS_BIN", "")
-VORNIX = os.path.join(BIN, "vornix")
-SHIPPED_INI = os.path.join(BIN, "vrnx.ini")
+VORNIX = program_path("vornix")
+SHIPPED_INI = program_path("vrnx.ini")
 SKIP = 77
 
 GREETING = [
@@ -39,6 +40,13 @@ def vornix_or_skip():
     if not os.access(VORNIX, os.X_OK):
         print("SKIP: no vornix in CHESS_BIN=%r" % BIN)
         raise SystemExit(SKIP)
+
+
+def handshake(eng):
+    """The protocol version 2 opening of a game driver: xboard, protover 2, the features."""
+    eng.send("xboard")
+    eng.send("protover 2")
+    eng.lines_until(r"^feature done=1$", 30)
 
 
 def make_folder(files):
@@ -73,7 +81,6 @@ class Session:
         is a command line put in front of the program's (e.g. one that limits its memory)."""
         self.folder = None if cwd else make_folder({"vrnx.ini": None} if files is None else files)
         self.eng = XBoardProgram([*wrapper, VORNIX, *args], cwd=cwd or self.folder)
-        self.pings = 0
         if greet:
             got = [self.eng.read_line(30) for _ in GREETING]
             assert got == GREETING, "greeting %r" % got
@@ -86,10 +93,7 @@ class Session:
         """Lines printed in answer to `lines`: everything up to the pong of a ping sent after
         them (the program answers in order, so the pong marks the end)."""
         self.send(*lines)
-        self.pings += 1
-        self.eng.send("ping %d" % self.pings)
-        seen = self.eng.lines_until(r"^pong %d$" % self.pings, timeout)
-        return seen[:-1]
+        return self.eng.pinged(timeout)
 
     def board(self):
         """The board as printed by p: 8 strings of the piece letters, rank 8 first."""

@@ -7,43 +7,16 @@ xboard sent the opponent's move and read the engine's answer.
     python3 xboard_match_clocks.py <xboard_match.py arguments>
 """
 import os
-import re
 import sys
 
+import xboard_clock_matches
 import xboard_match
-
-TIME = re.compile(r"^(\d+) >(first|second)\s*: time (-?\d+)")
-TO_ENGINE = re.compile(r"^(\d+) >(first|second)\s*: (?:usermove )?(?:[a-l]\d+[a-l]\d+[a-z]?|go)\s*$")
-ANSWER = re.compile(r"^(\d+) <(first|second)\s*: move \S+")
 
 
 def clock_figures(debug_path):
     """{engine: (moves, (longest move ms, clock ms before it), least ms left after a move)}."""
-    figures = {}
-    with open(debug_path, encoding="latin-1") as f:
-        lines = f.read().splitlines()
-    for engine in ("first", "second"):
-        clock = start = None
-        moves, worst, least = 0, (0, 0), None
-        for line in lines:
-            m = TIME.match(line)
-            if m and m.group(2) == engine:
-                clock = int(m.group(3)) * 10  # centiseconds
-                continue
-            m = TO_ENGINE.match(line)
-            if m and m.group(2) == engine:
-                start = int(m.group(1))
-                continue
-            m = ANSWER.match(line)
-            if m and m.group(2) == engine and start is not None and clock:
-                used = int(m.group(1)) - start
-                moves += 1
-                if used * worst[1] >= worst[0] * clock:  # the larger share of the clock
-                    worst = (used, clock)
-                least = clock - used if least is None else min(least, clock - used)
-                start = None
-        figures[engine] = (moves, worst, least)
-    return figures
+    figures = xboard_clock_matches.clock_figures(debug_path, {"first": "first", "second": "second"}, 0, 0, 0)
+    return {slot: (f["moves"], f["worst"], f["least"]) for slot, f in figures.items()}
 
 
 def main(argv):

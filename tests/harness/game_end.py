@@ -1,0 +1,64 @@
+"""How the harness's referee games end, for every driver alike: a result line the engine
+prints is judged by the referee, and at the end the programs are closed, the engine's exit
+status checked."""
+import contextlib
+
+# The result lines of the protocol engines and the ending each claims.
+RESULT_LINES = {
+    "1-0 {White mates}": "checkmate",
+    "0-1 {Black mates}": "checkmate",
+    "1/2-1/2 {Stalemate}": "stalemate",
+    "1/2-1/2 {Draw by repetition}": "repetition",
+    "1/2-1/2 {Draw by fifty move rule}": "fifty",
+}
+REPETITIONS = 3  # occurrences of a position that make a draw
+FIFTY_MOVES = 100  # half-moves without capture or pawn move that make a draw
+
+
+def position_key(fen):
+    """Pieces, side to move and castling rights: what makes two positions the same."""
+    return " ".join(fen.split()[:3])
+
+
+def judge_result_line(line, ref, moves, fen, occurrences, fault):
+    """The ending that `line` claims after `moves` (see RESULT_LINES), once the referee has
+    found the claim true: mate or stalemate on the board (a mate credited to the side that
+    gave it), a position seen `occurrences` >= 3 times, or a half-move clock (in `fen`, the
+    position now) of 100. Calls fault(text), which raises, on an unknown line or a false
+    claim."""
+    kind = RESULT_LINES.get(line)
+    if kind is None:
+        fault("unexpected answer %r" % line)
+    if kind in ("checkmate", "stalemate"):
+        status = ref.status(moves)
+        if status != kind:
+            fault("claims %r but the referee says %s" % (line, status))
+        mover_white = len(moves) % 2 == 1  # the side that just moved
+        if kind == "checkmate" and line.startswith("1-0") != mover_white:
+            fault("mate credited to the wrong side: %r" % line)
+    elif kind == "repetition" and occurrences < REPETITIONS:
+        fault("claims a repetition, position seen %d times" % occurrences)
+    elif kind == "fifty" and int(fen.split()[4]) < FIFTY_MOVES:
+        fault("claims the fifty-move rule at half-move clock %s" % fen.split()[4])
+    return kind
+
+
+@contextlib.contextmanager
+def game_programs(prog, ref):
+    """The engine and the referee of one game, both stopped when the game is left, however
+    it is left."""
+    try:
+        yield prog, ref
+    finally:
+        prog.kill()
+        ref.close()
+
+
+def close_game(prog, fault, quit_line=None):
+    """The game's regular end: `quit_line` is sent when given (else the end of input ends
+    the program), and the program must exit with status 0; fault(text) otherwise."""
+    if quit_line:
+        prog.send(quit_line)
+    status = prog.close()
+    if status != 0:
+        fault("exit status %d %s" % (status, "after " + quit_line if quit_line else "at end of input"))
