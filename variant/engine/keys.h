@@ -30,6 +30,12 @@ inline int Add(int key, uint32_t delta) {
   return static_cast<int>(static_cast<uint32_t>(key) + delta);
 }
 
+// The lock of the position stored in and compared with its entry: Z with the side to move
+// added, so that the same board with the other side to move never passes for it. The slot's
+// side term alone does not keep them apart: a table of fewer than 4096 entries masks it off,
+// and a null move's child (the same board, the opponent to move) would find its parent's entry.
+inline int32_t Lock(int side) { return Add(Z, static_cast<uint32_t>(side)); }
+
 // The slot of the position: J plus the side and e.p. square, masked with U.
 inline HashEntry *Slot(int side, int epSquare) {
   uint32_t i = static_cast<uint32_t>(J) +

@@ -174,7 +174,7 @@ inline void Enter(Node &nd, int side, int eval, int epSquare, int lastTo) {
 // in any case as the scan start. The root never uses its entry, so it starts from iteration 1.
 inline void Probe(Node &nd, const HashEntry *a, int alpha, int beta) {
   nd.bestFrom = a->from & 127;
-  if (a->lock == Z && !nd.root && (a->score <= alpha || (a->bounds & BoundLower)) &&
+  if (a->lock == keys::Lock(nd.side) && !nd.root && (a->score <= alpha || (a->bounds & BoundLower)) &&
       (a->score >= beta || (a->bounds & BoundUpper))) {
     nd.d = a->depth;
     nd.best = a->score;
@@ -265,7 +265,7 @@ inline void ScoreStalemate(Node &nd) {
 // Store the iteration's result, unless the entry marks a game position.
 inline void Store(const Node &nd, HashEntry *a, int alpha, int beta) {
   if (a->depth >= DepthGame) return;
-  a->lock = Z;
+  a->lock = keys::Lock(nd.side);
   a->score = nd.best;
   a->depth = static_cast<signed char>(nd.d);
   a->from = static_cast<signed char>(nd.bestFrom);
