@@ -128,6 +128,16 @@ inline int Centre(int s)
     return b[s + 8];
 }
 
+// The lock stored in and compared with a position's entry: its lock key Z with the side to
+// move added, so that the same board with the other side to move never passes for it. The
+// slot's side term (side x e.p. square) alone does not keep them apart: a table of 1024
+// entries or fewer masks it off, and a null move's child (the same board, the opponent to
+// move) would find its parent's entry.
+inline std::uint32_t EntryLock(std::uint32_t Z, int side)
+{
+    return Z + static_cast<std::uint32_t>(side);
+}
+
 // Number of table entries, and clearing every lock (edition c does so before each move).
 inline std::size_t TableEntries()
 {

@@ -87,12 +87,13 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
 {
     // 1. Probe the table; a stored result whose bound applies seeds this node.
     Entry* a = &A[(static_cast<std::uint32_t>(side * epSquare) + J) & U];
+    const std::uint32_t lock = EntryLock(Z, side);
     alpha--;
     int iteration = a->depth;
     int best = a->score;
     int bestFrom = a->from;
     int bestTo = a->to;
-    if (a->lock != Z ||
+    if (a->lock != lock ||
         !((best <= alpha || (bestFrom & 8)) && (best >= beta || (bestFrom & S)))) {
         iteration = 0;
         bestTo = 0;
@@ -235,7 +236,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                 best = 0;
         }
         if (Stopped) goto stopped;
-        a->lock = Z;
+        a->lock = lock;
         a->score = best;
         a->depth = static_cast<std::int8_t>(iteration);
         a->from = static_cast<std::uint8_t>(bestFrom | (best > alpha ? 8 : 0) | (best < beta ? S : 0));

@@ -436,6 +436,25 @@ class Transcripts:
         self.silent(eng)
         eng.close()
 
+    def test_mate_with_every_table_size(self):
+        # In a table of 1024 entries or fewer the slot's side term is masked off, and a null
+        # move's child (the same board, the other side to move) shares its parent's slot; only
+        # the lock tells them apart. Scholar's mate typed in force mode, then a stalemate.
+        mate = ["e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"]
+        for exponent in (4, 6, 8, 10, 11, 12):
+            eng = start(self.e, exponent)
+            for line in ["new", "force"] + mate:
+                eng.send(line)
+            got = [l for l in answer(eng) if l.strip()]
+            assert got == ["1-0 {White mates}"], "table of 2^%d entries: %r" % (exponent, got)
+            eng.close()
+            eng = start(self.e, exponent)
+            for line in ["new", "force", *edit_lines("K7/8/1q6/8/8/8/8/7k w - - 0 1"), "go"]:
+                eng.send(line)
+            got = [l for l in answer(eng) if l.strip() and not THINKING.match(l)]
+            assert got == ["1/2-1/2 {Stalemate}"], "table of 2^%d entries: %r" % (exponent, got)
+            eng.close()
+
     def test_no_move_after_edit(self):
         # An engine without a move in a position set up by edit names the result; it
         # claims no repetition from the empty history.
