@@ -203,11 +203,21 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
         }
         N = N + 1;  // the thinking counter counts iterations
 
-        // Square scan, from start round the board back to start.
+        // Square scan, from start round the board back to start. Squares without a piece
+        // of the side to move are passed in a loop of their own, which keeps nothing of the
+        // piece loop's state alive.
         from = start;
-        do {
+        for (;;) {
+            {
+                unsigned x = unsigned(from);
+                while (!(b[x] & side)) {
+                    x = (x + 9) & ~unsigned(M);
+                    if (x == unsigned(start)) goto endOfIteration;
+                }
+                from = int8_t(x);
+            }
             u = b[from];
-            if (u & side) {
+            {
                 p = int8_t(u & 7);
                 // The piece's directions, read negated from o; a positive entry of a piece
                 // (not a pawn) stands for both directions, negative first.
@@ -393,7 +403,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                 }
             }
             from = int8_t((from + 9) & ~M);
-        } while (from != start);
+            if (from == start) break;
+        }
 
     endOfIteration:
         // End of iteration (also reached by a cut-off): a mate score ends the deepening;
