@@ -1,7 +1,9 @@
 // The board, the built-in tables and the game state that the driver and the search share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "edition.h"
@@ -50,11 +52,19 @@ extern uint32_t J;
 extern uint32_t Z;
 
 // The key term (lock = false) or lock term of piece byte p on square s.
+// The word is the four bytes from its index on, the lowest first: one load on a
+// little-endian machine.
 inline uint32_t KeyTerm(int s, int p, bool lock)
 {
     const int at = s + (p & 8) + S * (p & 7) + (lock ? 8 : 0);
-    return uint32_t(T[at]) | uint32_t(T[at + 1]) << 8 | uint32_t(T[at + 2]) << 16 |
-           uint32_t(T[at + 3]) << 24;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t word;
+        std::memcpy(&word, &T[at], sizeof word);
+        return word;
+    } else {
+        return uint32_t(T[at]) | uint32_t(T[at + 1]) << 8 | uint32_t(T[at + 2]) << 16 |
+               uint32_t(T[at + 3]) << 24;
+    }
 }
 
 // Start-up: the pieces on their squares, the centre table, the key table and the
