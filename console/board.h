@@ -16,7 +16,18 @@ extern int8_t b[129];
 // w: piece value by type.
 extern const int8_t w[8];
 // o: step vectors (read negated), each type's start index (at 16 + type), back-rank row.
-extern const int8_t o[32];
+// 0-3 black pawn, 4-6 rook, 7-11 king and queen (9-10 bishop; 8-10 negated: white
+// pawn), 12-16 knight, 17-23 start index of types 1-7, 24-31 back rank a to h.
+// ttychess-e swaps the knight's and king's type numbers, so their start indices and
+// their back-rank codes trade places.
+inline constexpr int8_t o[32] = {
+    -16, -15, -17, 0,
+    1, 16, 0,
+    1, 16, 15, 17, 0,
+    14, 18, 31, 33, 0,
+    7, -1, int8_t(EdE ? 6 : 11), int8_t(EdE ? 11 : 6), 8, 3, 6,
+    6, int8_t(Knight), 5, 7, int8_t(King), 5, int8_t(Knight), 6,
+};
 
 // T: key table. Bytes 136 and up hold 0 to 63; the words read from it are the key and
 // lock terms of a piece on a square.

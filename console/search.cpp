@@ -138,7 +138,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     int iteration;
     int best = -I;  // every path that returns it sets it first
     int nullScore = I;
-    int score = 0, staticScore = 0, gain = 0, step = 0, vectorIndex = 0, rookSquare = S, skipSquare = S;
+    int score = 0, staticScore = 0, gain = 0, step = 0, direction = 0, rookSquare = S, skipSquare = S;
     int childDepth = 0, currentAlpha = 0;
     int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
     int8_t hashFirst = 0;
@@ -220,17 +220,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
             {
                 p = int8_t(u & 7);
                 // The piece's directions, read negated from o; a positive entry of a piece
-                // (not a pawn) stands for both directions, negative first.
-                vectorIndex = o[p + 16];
-                step = p;
-                for (;;) {
-                    if (p > 2 && step < 0) {
-                        step = -step;
-                    } else {
-                        vectorIndex = vectorIndex + 1;
-                        step = -o[vectorIndex];
-                    }
-                    if (step == 0) break;
+                // (not a pawn) stands for both directions, negative first (Directions lists
+                // them so).
+                for (direction = Directions.first[p]; (step = Directions.step[direction]) != 0; ++direction) {
                     to = from;
                     rookSquare = S;
                     skipSquare = S;
@@ -394,7 +386,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         // Continuation: a slider goes on until it captures or is blocked;
                         // pawns, knights and kings stop after one step unless they take
                         // their second step.
-                        if (TakesSecondStep(side, from, to, step, u, p, vectorIndex, rookSquare))
+                        if (TakesSecondStep(side, from, to, step, u, p, Directions.entry[direction], rookSquare))
                             skipSquare = to;
                         else
                             victim = int8_t(victim + (p < 5 ? 1 : 0));

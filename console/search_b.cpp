@@ -85,7 +85,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     Entry *entry = nullptr;
     int iteration;
     int best = -I;  // every path that returns it sets it first
-    int score = 0, staticScore = 0, gain = 0, step = 0, vectorIndex = 0, rookSquare = S, skipSquare = S;
+    int score = 0, staticScore = 0, gain = 0, step = 0, direction = 0, rookSquare = S, skipSquare = S;
     int childDepth = 0, currentAlpha = 0;
     int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
     uint32_t newJ = j, newZ = z;
@@ -141,17 +141,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
             {
                 p = int8_t(u & 7);
                 // The piece's directions, read negated from o; a positive entry of a piece
-                // (not a pawn) stands for both directions, negative first.
-                vectorIndex = o[p + 16];
-                step = p;
-                for (;;) {
-                    if (p > 2 && step < 0) {
-                        step = -step;
-                    } else {
-                        vectorIndex = vectorIndex + 1;
-                        step = -o[vectorIndex];
-                    }
-                    if (step == 0) break;
+                // (not a pawn) stands for both directions, negative first (Directions lists
+                // them so).
+                for (direction = Directions.first[p]; (step = Directions.step[direction]) != 0; ++direction) {
                     to = from;
                     rookSquare = S;
                     skipSquare = S;
@@ -260,7 +252,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         // with two empty squares beside it.
                         victim = int8_t(victim + (p < 5 ? 1 : 0));
                         bool second = p < 3 && 6 * side + (to & V) == S;
-                        if (!second && (u & ColourlessMask) == UnmovedKing && vectorIndex == HorizontalPair &&
+                        if (!second && (u & ColourlessMask) == UnmovedKing &&
+                            Directions.entry[direction] == HorizontalPair &&
                             rookSquare == S) {
                             rookSquare = (from | 7) - ((step >> 1) & 7);
                             second = (b[rookSquare] & MovedBit) && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
