@@ -6,19 +6,6 @@
 
 int8_t b[129];
 
-// a: 0, 2, 2, 7, -1, 8, 12, 23; b to d: 0, 1, 1, 3, -1, 3, 5, 9; e swaps the values of
-// types 3 and 4 with the pieces.
-const int8_t w[8] = {
-    0,
-    int8_t(EdA ? 2 : 1),
-    int8_t(EdA ? 2 : 1),
-    int8_t(EdA ? 7 : EdE ? -1 : 3),
-    int8_t(EdA ? -1 : EdE ? 3 : -1),
-    int8_t(EdA ? 8 : 3),
-    int8_t(EdA ? 12 : 5),
-    int8_t(EdA ? 23 : 9),
-};
-
 uint8_t T[1035];
 Entry A[TableEntries];
 

@@ -13,8 +13,18 @@
 // make and unmake steps of every non-castling move write.
 extern int8_t b[129];
 
-// w: piece value by type.
-extern const int8_t w[8];
+// w: piece value by type. a: 0, 2, 2, 7, -1, 8, 12, 23; b to d: 0, 1, 1, 3, -1, 3, 5, 9;
+// e swaps the values of types 3 and 4 with the pieces.
+inline constexpr int8_t w[8] = {
+    0,
+    int8_t(EdA ? 2 : 1),
+    int8_t(EdA ? 2 : 1),
+    int8_t(EdA ? 7 : EdE ? -1 : 3),
+    int8_t(EdA ? -1 : EdE ? 3 : -1),
+    int8_t(EdA ? 8 : 3),
+    int8_t(EdA ? 12 : 5),
+    int8_t(EdA ? 23 : 9),
+};
 // o: step vectors (read negated), each type's start index (at 16 + type), back-rank row.
 // 0-3 black pawn, 4-6 rook, 7-11 king and queen (9-10 bishop; 8-10 negated: white
 // pawn), 12-16 knight, 17-23 start index of types 1-7, 24-31 back rank a to h.

@@ -246,7 +246,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
 
                         // Gain of the capture (a: plus the victim's bonus bits); a king's is
                         // negative: the king can be captured, this position scores I.
-                        gain = GainPerValue * w[victim & 7];
+                        gain = Gains[victim & 7];
                         if constexpr (EdA) gain = gain + (int(victim) & BonusBits);
                         if (gain < 0) best = I;
 

@@ -167,7 +167,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
 
                         // Gain of the capture; a king's is negative. A king that can be
                         // captured, or a refuted castling: this position scores I.
-                        gain = GainPerValue * w[victim & 7];
+                        gain = Gains[victim & 7];
                         if (gain < 0 || RefutesCastling(epSquare, to)) best = I;
                         if (best >= beta) goto endOfIteration;  // cut-off
 

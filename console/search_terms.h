@@ -13,6 +13,12 @@ inline constexpr int CastlingBonus = (EdA || EdC) ? 50 : 30;
 inline constexpr int PawnStructureCost = 9;
 // Capture gain per point of piece value.
 inline constexpr int GainPerValue = EdA ? 37 : 99;
+// Capture gain by the victim's type: GainPerValue times its value (a king's is negative),
+// looked up instead of multiplied in the move loop.
+inline constexpr int Gains[8] = {
+    GainPerValue * w[0], GainPerValue * w[1], GainPerValue * w[2], GainPerValue * w[3],
+    GainPerValue * w[4], GainPerValue * w[5], GainPerValue * w[6], GainPerValue * w[7],
+};
 // Index in o of the king's first direction pair (-1, +1): the one that may castle.
 inline constexpr int HorizontalPair = 7;
 
