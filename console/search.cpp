@@ -227,9 +227,13 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                     rookSquare = S;
                     skipSquare = S;
 
-                    // Targets along the direction; with hash first, the stored move's to-square.
+                    // Targets along the direction; with hash first, the stored move's to-square
+                    // first (the direction starts one step before it). Hash first is cleared
+                    // once that move has been made, and a direction that ends before leaves it
+                    // for the next one, so only a direction's first target can be the stored one.
+                    if (hashFirst) to = int8_t((bestTo ^ hashFirst) - step);
                     for (;;) {
-                        to = int8_t(hashFirst ? (bestTo ^ hashFirst) : to + step);
+                        to = int8_t(to + step);
                         if (to & M) break;  // off the board: next direction
                         if (RefutesCastling(epSquare, to)) best = I;
 

@@ -148,10 +148,13 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                     rookSquare = S;
                     skipSquare = S;
 
-                    // Targets along the direction; the marked move comes first.
+                    // Targets along the direction; the marked move comes first (the direction
+                    // starts one step before it). The mark is cleared once that move has been
+                    // made, and a direction that ends before leaves it for the next one, so
+                    // only a direction's first target can be the marked one.
+                    if (bestTo & TryFirst) to = int8_t((bestTo & ~M) - step);
                     for (;;) {
                         to = int8_t(to + step);
-                        if (bestTo & TryFirst) to = int8_t(bestTo & ~M);
                         if (to & M) break;  // off the board: next direction
 
                         // The victim; an e.p. capture takes the pawn beside. An own piece
