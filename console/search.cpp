@@ -39,14 +39,21 @@ constexpr int AboveAlphaFlag = 8;
 
 // Castling refutation: after a castling (epSquare is the square the king crossed, now
 // the rook's), a move onto the king's start, crossed or new square shows the castling
-// was out of, through or into check.
+// was out of, through or into check. a, c and d read the board under epSquare once per
+// node (it does not change while the node searches: every move is taken back) and test
+// each target against the window only after a castling; e tests every target as it comes
+// (with the flag held across its loop, GCC compiles e's loop to 4 % more instructions).
+inline bool FollowsCastling(int epSquare)
+{
+    return ((epSquare - S) & b[epSquare]) != 0;
+}
+inline bool InCastlingWindow(int epSquare, int to)
+{
+    return to - epSquare < 2 && epSquare - to < 2;
+}
 inline bool RefutesCastling(int epSquare, int to)
 {
-    if constexpr (EdE) {
-        return epSquare != S && b[epSquare] && to - epSquare < 2 && epSquare - to < 2;
-    } else {
-        return ((epSquare - S) & b[epSquare]) && to - epSquare < 2 && epSquare - to < 2;
-    }
+    return epSquare != S && b[epSquare] && InCastlingWindow(epSquare, to);
 }
 
 // Take the move back (a castling's rook back to its corner).
@@ -150,6 +157,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     // starts. a hashes with the colour that moved last, c and d with the side to move.
     // e keeps no table: every node deepens from scratch, scanning from a8.
     alpha = alpha - 1;
+    [[maybe_unused]] const bool castled = !EdE && FollowsCastling(epSquare);
     if constexpr (!HasTable) {
         iteration = 0;
     } else {
@@ -235,7 +243,11 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                     for (;;) {
                         to = int8_t(to + step);
                         if (to & M) break;  // off the board: next direction
-                        if (RefutesCastling(epSquare, to)) best = I;
+                        if constexpr (EdE) {
+                            if (RefutesCastling(epSquare, to)) best = I;
+                        } else if (castled && InCastlingWindow(epSquare, to)) [[unlikely]] {
+                            best = I;
+                        }
 
                         // The victim; an e.p. capture takes the pawn beside. An own piece
                         // ends the direction; a pawn steps straight only onto an empty
