@@ -147,7 +147,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     int nullScore = I;
     int score = 0, staticScore = 0, gain = 0, step = 0, direction = 0, rookSquare = S, skipSquare = S;
     int childDepth = 0, currentAlpha = 0;
-    int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
+    int from = 0, to = 0, start = 0, captureSquare = 0;
+    int8_t bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
     int8_t hashFirst = 0;
     uint32_t newJ = j, newZ = z;
 
@@ -222,7 +223,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                     x = (x + 9) & ~unsigned(M);
                     if (x == unsigned(start)) goto endOfIteration;
                 }
-                from = int8_t(x);
+                from = int(x);
             }
             u = b[from];
             {
@@ -239,9 +240,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                     // first (the direction starts one step before it). Hash first is cleared
                     // once that move has been made, and a direction that ends before leaves it
                     // for the next one, so only a direction's first target can be the stored one.
-                    if (hashFirst) to = int8_t((bestTo ^ hashFirst) - step);
+                    if (hashFirst) to = (bestTo ^ hashFirst) - step;
                     for (;;) {
-                        to = int8_t(to + step);
+                        to = to + step;
                         if (to & M) break;  // off the board: next direction
                         if constexpr (EdE) {
                             if (RefutesCastling(epSquare, to)) best = I;
@@ -253,7 +254,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         // ends the direction; a pawn steps straight only onto an empty
                         // square and diagonally only to capture.
                         captureSquare = to;
-                        if (p < 3 && to == epSquare) captureSquare = int8_t(to ^ 16);
+                        if (p < 3 && to == epSquare) captureSquare = to ^ 16;
                         victim = b[captureSquare];
                         {
                             const bool straight = ((to - from) & 7) == 0;
@@ -410,7 +411,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                     }
                 }
             }
-            from = int8_t((from + 9) & ~M);
+            from = (from + 9) & ~M;
             if (from == start) break;
         }
 
