@@ -51,10 +51,6 @@ inline bool InCastlingWindow(int epSquare, int to)
 {
     return to - epSquare < 2 && epSquare - to < 2;
 }
-inline bool RefutesCastling(int epSquare, int to)
-{
-    return epSquare != S && b[epSquare] && InCastlingWindow(epSquare, to);
-}
 
 // Take the move back (a castling's rook back to its corner).
 inline void UnmakeMove(int side, int from, int to, int u, int captureSquare, int victim, int rookSquare,
@@ -245,7 +241,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         to = to + step;
                         if (to & M) break;  // off the board: next direction
                         if constexpr (EdE) {
-                            if (RefutesCastling(epSquare, to)) best = I;
+                            if (epSquare != S && b[epSquare] && InCastlingWindow(epSquare, to)) best = I;
                         } else if (castled && InCastlingWindow(epSquare, to)) [[unlikely]] {
                             best = I;
                         }
