@@ -6,32 +6,6 @@
 
 int8_t b[129];
 
-// a: 0, 2, 2, 7, -1, 8, 12, 23; b to d: 0, 1, 1, 3, -1, 3, 5, 9; e swaps the values of
-// types 3 and 4 with the pieces.
-const int8_t w[8] = {
-    0,
-    int8_t(EdA ? 2 : 1),
-    int8_t(EdA ? 2 : 1),
-    int8_t(EdA ? 7 : EdE ? -1 : 3),
-    int8_t(EdA ? -1 : EdE ? 3 : -1),
-    int8_t(EdA ? 8 : 3),
-    int8_t(EdA ? 12 : 5),
-    int8_t(EdA ? 23 : 9),
-};
-
-// 0-3 black pawn, 4-6 rook, 7-11 king and queen (9-10 bishop; 8-10 negated: white
-// pawn), 12-16 knight, 17-23 start index of types 1-7, 24-31 back rank a to h.
-// ttychess-e swaps the knight's and king's type numbers, so their start indices and
-// their back-rank codes trade places.
-const int8_t o[32] = {
-    -16, -15, -17, 0,
-    1, 16, 0,
-    1, 16, 15, 17, 0,
-    14, 18, 31, 33, 0,
-    7, -1, int8_t(EdE ? 6 : 11), int8_t(EdE ? 11 : 6), 8, 3, 6,
-    6, int8_t(Knight), 5, 7, int8_t(King), 5, int8_t(Knight), 6,
-};
-
 uint8_t T[1035];
 Entry A[TableEntries];
 

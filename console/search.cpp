@@ -39,14 +39,17 @@ constexpr int AboveAlphaFlag = 8;
 
 // Castling refutation: after a castling (epSquare is the square the king crossed, now
 // the rook's), a move onto the king's start, crossed or new square shows the castling
-// was out of, through or into check.
-inline bool RefutesCastling(int epSquare, int to)
+// was out of, through or into check. a, c and d read the board under epSquare once per
+// node (it does not change while the node searches: every move is taken back) and test
+// each target against the window only after a castling; e tests every target as it comes
+// (with the flag held across its loop, GCC compiles e's loop to 4 % more instructions).
+inline bool FollowsCastling(int epSquare)
 {
-    if constexpr (EdE) {
-        return epSquare != S && b[epSquare] && to - epSquare < 2 && epSquare - to < 2;
-    } else {
-        return ((epSquare - S) & b[epSquare]) && to - epSquare < 2 && epSquare - to < 2;
-    }
+    return ((epSquare - S) & b[epSquare]) != 0;
+}
+inline bool InCastlingWindow(int epSquare, int to)
+{
+    return to - epSquare < 2 && epSquare - to < 2;
 }
 
 // Take the move back (a castling's rook back to its corner).
@@ -138,9 +141,10 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     int iteration;
     int best = -I;  // every path that returns it sets it first
     int nullScore = I;
-    int score = 0, staticScore = 0, gain = 0, step = 0, vectorIndex = 0, rookSquare = S, skipSquare = S;
+    int score = 0, staticScore = 0, gain = 0, step = 0, direction = 0, rookSquare = S, skipSquare = S;
     int childDepth = 0, currentAlpha = 0;
-    int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
+    int from = 0, to = 0, start = 0, captureSquare = 0;
+    int8_t bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
     int8_t hashFirst = 0;
     uint32_t newJ = j, newZ = z;
 
@@ -150,6 +154,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     // starts. a hashes with the colour that moved last, c and d with the side to move.
     // e keeps no table: every node deepens from scratch, scanning from a8.
     alpha = alpha - 1;
+    [[maybe_unused]] const bool castled = !EdE && FollowsCastling(epSquare);
     if constexpr (!HasTable) {
         iteration = 0;
     } else {
@@ -203,39 +208,49 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
         }
         N = N + 1;  // the thinking counter counts iterations
 
-        // Square scan, from start round the board back to start.
+        // Square scan, from start round the board back to start. Squares without a piece
+        // of the side to move are passed in a loop of their own, which keeps nothing of the
+        // piece loop's state alive.
         from = start;
-        do {
+        for (;;) {
+            {
+                unsigned x = unsigned(from);
+                while (!(b[x] & side)) {
+                    x = (x + 9) & ~unsigned(M);
+                    if (x == unsigned(start)) goto endOfIteration;
+                }
+                from = int(x);
+            }
             u = b[from];
-            if (u & side) {
+            {
                 p = int8_t(u & 7);
                 // The piece's directions, read negated from o; a positive entry of a piece
-                // (not a pawn) stands for both directions, negative first.
-                vectorIndex = o[p + 16];
-                step = p;
-                for (;;) {
-                    if (p > 2 && step < 0) {
-                        step = -step;
-                    } else {
-                        vectorIndex = vectorIndex + 1;
-                        step = -o[vectorIndex];
-                    }
-                    if (step == 0) break;
+                // (not a pawn) stands for both directions, negative first (Directions lists
+                // them so).
+                for (direction = Directions.first[p]; (step = Directions.step[direction]) != 0; ++direction) {
                     to = from;
                     rookSquare = S;
                     skipSquare = S;
 
-                    // Targets along the direction; with hash first, the stored move's to-square.
+                    // Targets along the direction; with hash first, the stored move's to-square
+                    // first (the direction starts one step before it). Hash first is cleared
+                    // once that move has been made, and a direction that ends before leaves it
+                    // for the next one, so only a direction's first target can be the stored one.
+                    if (hashFirst) to = (bestTo ^ hashFirst) - step;
                     for (;;) {
-                        to = int8_t(hashFirst ? (bestTo ^ hashFirst) : to + step);
+                        to = to + step;
                         if (to & M) break;  // off the board: next direction
-                        if (RefutesCastling(epSquare, to)) best = I;
+                        if constexpr (EdE) {
+                            if (epSquare != S && b[epSquare] && InCastlingWindow(epSquare, to)) best = I;
+                        } else if (castled && InCastlingWindow(epSquare, to)) [[unlikely]] {
+                            best = I;
+                        }
 
                         // The victim; an e.p. capture takes the pawn beside. An own piece
                         // ends the direction; a pawn steps straight only onto an empty
                         // square and diagonally only to capture.
                         captureSquare = to;
-                        if (p < 3 && to == epSquare) captureSquare = int8_t(to ^ 16);
+                        if (p < 3 && to == epSquare) captureSquare = to ^ 16;
                         victim = b[captureSquare];
                         {
                             const bool straight = ((to - from) & 7) == 0;
@@ -244,7 +259,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
 
                         // Gain of the capture (a: plus the victim's bonus bits); a king's is
                         // negative: the king can be captured, this position scores I.
-                        gain = GainPerValue * w[victim & 7];
+                        gain = Gains[victim & 7];
                         if constexpr (EdA) gain = gain + (int(victim) & BonusBits);
                         if (gain < 0) best = I;
 
@@ -384,7 +399,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         // Continuation: a slider goes on until it captures or is blocked;
                         // pawns, knights and kings stop after one step unless they take
                         // their second step.
-                        if (TakesSecondStep(side, from, to, step, u, p, vectorIndex, rookSquare))
+                        if (TakesSecondStep(side, from, to, step, u, p, Directions.entry[direction], rookSquare))
                             skipSquare = to;
                         else
                             victim = int8_t(victim + (p < 5 ? 1 : 0));
@@ -392,8 +407,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                     }
                 }
             }
-            from = int8_t((from + 9) & ~M);
-        } while (from != start);
+            from = (from + 9) & ~M;
+            if (from == start) break;
+        }
 
     endOfIteration:
         // End of iteration (also reached by a cut-off): a mate score ends the deepening;

@@ -85,7 +85,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     Entry *entry = nullptr;
     int iteration;
     int best = -I;  // every path that returns it sets it first
-    int score = 0, staticScore = 0, gain = 0, step = 0, vectorIndex = 0, rookSquare = S, skipSquare = S;
+    int score = 0, staticScore = 0, gain = 0, step = 0, direction = 0, rookSquare = S, skipSquare = S;
     int childDepth = 0, currentAlpha = 0;
     int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
     uint32_t newJ = j, newZ = z;
@@ -124,32 +124,37 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
         bestTo = int8_t(bestTo | ((bestTo >> 4) & TryFirst));
         best = iteration > 1 ? -I : eval;
 
-        // Square scan, from start round the board back to start.
+        // Square scan, from start round the board back to start. Squares without a piece
+        // of the side to move are passed in a loop of their own, which keeps nothing of the
+        // piece loop's state alive.
         from = start;
-        do {
+        for (;;) {
+            {
+                unsigned x = unsigned(from);
+                while (!(b[x] & side)) {
+                    x = (x + 9) & ~unsigned(M);
+                    if (x == unsigned(start)) goto endOfIteration;
+                }
+                from = int8_t(x);
+            }
             u = b[from];
-            if (u & side) {
+            {
                 p = int8_t(u & 7);
                 // The piece's directions, read negated from o; a positive entry of a piece
-                // (not a pawn) stands for both directions, negative first.
-                vectorIndex = o[p + 16];
-                step = p;
-                for (;;) {
-                    if (p > 2 && step < 0) {
-                        step = -step;
-                    } else {
-                        vectorIndex = vectorIndex + 1;
-                        step = -o[vectorIndex];
-                    }
-                    if (step == 0) break;
+                // (not a pawn) stands for both directions, negative first (Directions lists
+                // them so).
+                for (direction = Directions.first[p]; (step = Directions.step[direction]) != 0; ++direction) {
                     to = from;
                     rookSquare = S;
                     skipSquare = S;
 
-                    // Targets along the direction; the marked move comes first.
+                    // Targets along the direction; the marked move comes first (the direction
+                    // starts one step before it). The mark is cleared once that move has been
+                    // made, and a direction that ends before leaves it for the next one, so
+                    // only a direction's first target can be the marked one.
+                    if (bestTo & TryFirst) to = int8_t((bestTo & ~M) - step);
                     for (;;) {
                         to = int8_t(to + step);
-                        if (bestTo & TryFirst) to = int8_t(bestTo & ~M);
                         if (to & M) break;  // off the board: next direction
 
                         // The victim; an e.p. capture takes the pawn beside. An own piece
@@ -165,7 +170,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
 
                         // Gain of the capture; a king's is negative. A king that can be
                         // captured, or a refuted castling: this position scores I.
-                        gain = GainPerValue * w[victim & 7];
+                        gain = Gains[victim & 7];
                         if (gain < 0 || RefutesCastling(epSquare, to)) best = I;
                         if (best >= beta) goto endOfIteration;  // cut-off
 
@@ -250,7 +255,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                         // with two empty squares beside it.
                         victim = int8_t(victim + (p < 5 ? 1 : 0));
                         bool second = p < 3 && 6 * side + (to & V) == S;
-                        if (!second && (u & ColourlessMask) == UnmovedKing && vectorIndex == HorizontalPair &&
+                        if (!second && (u & ColourlessMask) == UnmovedKing &&
+                            Directions.entry[direction] == HorizontalPair &&
                             rookSquare == S) {
                             rookSquare = (from | 7) - ((step >> 1) & 7);
                             second = (b[rookSquare] & MovedBit) && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
@@ -264,7 +270,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                 }
             }
             from = int8_t((from + 9) & ~M);
-        } while (from != start);
+            if (from == start) break;
+        }
 
     endOfIteration:
         // End of iteration (also reached by a cut-off): a mate score ends the deepening.
