@@ -85,7 +85,7 @@ int PawnTerm(int side, int from, int u)
 int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int epSquare,
       int lastTo, int depth)
 {
-    // 1. Probe the table; a stored result whose bound applies seeds this node.
+    // Probe the table; a stored result whose bound applies seeds this node.
     Entry* a = &A[(static_cast<std::uint32_t>(side * epSquare) + J) & U];
     const std::uint32_t lock = EntryLock(Z, side);
     alpha--;
@@ -109,7 +109,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     int rootBest = 0, rootFrom = 0, rootTo = 0;  // the root's last completed iteration
 
     for (;;) {
-        // 2. Iterative deepening: the wanted iterations, then, at the thinking root, more
+        // Iterative deepening: the wanted iterations, then, at the thinking root, more
         //    while time allows, then the play pass with K-L naming the best move.
         const int before = iteration++;
         bool run = before < depth || iteration < AlwaysBelow;
@@ -130,7 +130,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         }
         if (!run) break;
 
-        // 3. Set-up: start where the best move starts, try it first, null move (a only).
+        // Set-up: start where the best move starts, try it first, null move (a only).
         const int start = bestFrom;
         int hashFirst = bestTo & S;
         int from = start;
@@ -143,17 +143,17 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         }
         if (CountNode()) goto stopped;
 
-        // 4. Square scan from the start square round the board.
+        // Square scan from the start square round the board.
         do {
             const int u = b[from];
             if (u & side) {
                 const int p = u & 7;
-                // 5. Directions of the piece.
+                // Directions of the piece.
                 for (const signed char* d = Steps.s[p];; ++d) {
                     const int step = *d;
                     if (step == 0) break;
                     int to = from, rookSq = S, skipSq = S;
-                    // 6. Targets along the direction.
+                    // Targets along the direction.
                     for (;;) {
                         to = hashFirst ? (bestTo ^ hashFirst) : to + step;
                         if (to & M) break;
@@ -182,7 +182,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
                             make = iteration - (victim == 0 ? 1 : 0) > 1;
                         }
                         if (make) {
-                            // 7. Make the move, search the reply, take the move back.
+                            // Make the move, search the reply, take the move back.
                             bool played = false;
                             score = MakeAndSearch(side, alpha, beta, eval, J, Z, lastTo, iteration, best, u, p, from,
                                                   to, step, capSq, victim, rookSq, skipSq, gain, childDepth, played);
@@ -224,7 +224,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         } while (from != start);
 
     done:
-        // 8. End of iteration: mate scores end the deepening; no legal move is a mate or,
+        // End of iteration: mate scores end the deepening; no legal move is a mate or,
         //    out of check, a stalemate; store; report.
         if (best > I - M || best < M - I) iteration = MateDepth;
         if (best == -I) {
@@ -255,7 +255,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         cutShort = true;
     }
 
-    // 9. Leave the best move for a report call; one point per ply toward the evaluation.
+    // Leave the best move for a report call; one point per ply toward the evaluation.
     if (lastTo == ReportModeAB) {
         K = bestFrom;
         L = static_cast<signed char>(bestTo & ~M);

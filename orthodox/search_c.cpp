@@ -68,7 +68,7 @@ void PrintLine(const char* prefix, int iteration, int best, int bestFrom, int be
 int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int epSquare,
       int lastTo, int depth)
 {
-    // 1. Probe eight entries for this position or a free one; entry 0 is the scratch entry.
+    // Probe eight entries for this position or a free one; entry 0 is the scratch entry.
     const std::uint32_t index = (static_cast<std::uint32_t>(side * epSquare) ^ J) & U;
     const std::uint32_t lock = EntryLock(Z, side);
     Entry* a = &A[0];
@@ -101,7 +101,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     const bool root = (lastTo & 8) != 0;
     int rootBest = 0, rootFrom = 0, rootTo = 0;  // the root's last completed iteration
 
-    // 2. Iterations 1 to depth; the thinking root goes on while time allows.
+    // Iterations 1 to depth; the thinking root goes on while time allows.
     for (;;) {
         const int before = iteration++;
         if (!(before < depth || (thinking && TimeForAnother(iteration, depth)))) break;
@@ -113,12 +113,12 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
             Armed = Deadline != NoDeadline;
         }
 
-        // 3. Set-up: start at the best move's square and mark that move to be tried first.
+        // Set-up: start at the best move's square and mark that move to be tried first.
         const int start = bestFrom;
         if (bestTo & S) bestTo |= TryFirst;
         best = iteration > 1 ? -I : eval;
 
-        // 4. Square scan. Squares without a piece of the side to move are passed in a loop
+        // Square scan. Squares without a piece of the side to move are passed in a loop
         //    of their own.
         int from = start;
         for (;;) {
@@ -129,12 +129,12 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
             {
                 const int u = b[from];
                 const int p = u & 7;
-                // 5. Directions of the piece.
+                // Directions of the piece.
                 for (const signed char* d = Steps.s[p];; ++d) {
                     const int step = *d;
                     if (step == 0) break;
                     int to = from, rookSq = S, skipSq = S;
-                    // 6. Targets along the direction; the marked move comes first.
+                    // Targets along the direction; the marked move comes first.
                     for (;;) {
                         to += step;
                         int capSq = to;
@@ -193,7 +193,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
         }
 
     done:
-        // 7. End of iteration. A mate score ends the deepening, except after the first
+        // End of iteration. A mate score ends the deepening, except after the first
         //    iteration of a root call, which is only the stand-pat score.
         if ((best > DecisiveScore || best < -DecisiveScore) && !(root && iteration == 1)) iteration = MateDepth;
         // No legal move: let the opponent move instead; a king capture means mate.
@@ -223,7 +223,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     }
     if (thinking) Armed = false;
 
-    // 8. Exit: the final line of a thinking call; a root call leaves its best move.
+    // Exit: the final line of a thinking call; a root call leaves its best move.
     if (lastTo == ThinkMode && Post) PrintLine("tellics ", iteration, best, bestFrom, bestTo);
     if (lastTo & 8) {
         K = static_cast<signed char>(bestFrom);
