@@ -19,46 +19,43 @@ int R;
 uint32_t J;
 uint32_t Z;
 
-void ClearTable()
-{
-    for (Entry &e : A) e.lock = 0;
+void ClearTable() {
+  for (Entry &e : A) e.lock = 0;
 }
 
-void SetUpBoard()
-{
-    std::memset(b, 0, sizeof b);
-    // Pieces and the centre table. ttychess-b marks its back-rank pieces unmoved.
-    const int backRankFlag = EdB ? MovedBit : 0;
-    for (int f = 7; f >= 0; --f) {
-        b[112 + f] = int8_t(o[24 + f] + White + backRankFlag);
-        b[f] = int8_t(b[112 + f] + White);
-        b[16 + f] = Black + BlackPawn;
-        b[96 + f] = White + WhitePawn;
-        for (int r = 7; r >= 0; --r) b[16 * r + f + 8] = int8_t((f - 4) * (f - 4) + (r - 3) * (r - 4));
-    }
+void SetUpBoard() {
+  std::memset(b, 0, sizeof b);
+  // Pieces and the centre table. ttychess-b marks its back-rank pieces unmoved.
+  const int backRankFlag = EdB ? MovedBit : 0;
+  for (int f = 7; f >= 0; --f) {
+    b[112 + f] = int8_t(o[24 + f] + White + backRankFlag);
+    b[f] = int8_t(b[112 + f] + White);
+    b[16 + f] = Black + BlackPawn;
+    b[96 + f] = White + WhitePawn;
+    for (int r = 7; r >= 0; --r) b[16 * r + f + 8] = int8_t((f - 4) * (f - 4) + (r - 3) * (r - 4));
+  }
 
-    // Key table: the C runtime's generator, unseeded. b fills it upwards, a, c, d down;
-    // e keeps no table.
-    std::memset(T, 0, sizeof T);
-    if constexpr (EdB) {
-        for (int n = 136; n <= 1034; ++n) T[n] = uint8_t(crt_rand() >> 9);
-    } else if constexpr (!EdE) {
-        for (int n = 1034; n >= 136; --n) T[n] = uint8_t(crt_rand() >> 9);
-    }
+  // Key table: the C runtime's generator, unseeded. b fills it upwards, a, c, d down;
+  // e keeps no table.
+  std::memset(T, 0, sizeof T);
+  if constexpr (EdB) {
+    for (int n = 136; n <= 1034; ++n) T[n] = uint8_t(crt_rand() >> 9);
+  } else if constexpr (!EdE) {
+    for (int n = 1034; n >= 136; --n) T[n] = uint8_t(crt_rand() >> 9);
+  }
 
-    // A new game. In a, side holds the colour that moved last; elsewhere the side to move.
-    side = EdA ? Black : White;
-    Q = 0;
-    O = 0;
-    R = 0;
-    J = 0;
-    Z = 0;
-    N = 0;
-    K = 0;
-    L = 0;
+  // A new game. In a, side holds the colour that moved last; elsewhere the side to move.
+  side = EdA ? Black : White;
+  Q = 0;
+  O = 0;
+  R = 0;
+  J = 0;
+  Z = 0;
+  N = 0;
+  K = 0;
+  L = 0;
 }
 
-void ResetTable()
-{
-    if constexpr (HasTable) std::memset(A, 0, sizeof A);
+void ResetTable() {
+  if constexpr (HasTable) std::memset(A, 0, sizeof A);
 }

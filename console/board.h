@@ -15,6 +15,7 @@ extern int8_t b[129];
 
 // w: piece value by type. a: 0, 2, 2, 7, -1, 8, 12, 23; b to d: 0, 1, 1, 3, -1, 3, 5, 9;
 // e swaps the values of types 3 and 4 with the pieces.
+// clang-format off
 inline constexpr int8_t w[8] = {
     0,
     int8_t(EdA ? 2 : 1),
@@ -25,11 +26,13 @@ inline constexpr int8_t w[8] = {
     int8_t(EdA ? 12 : 5),
     int8_t(EdA ? 23 : 9),
 };
+// clang-format on
 // o: step vectors (read negated), each type's start index (at 16 + type), back-rank row.
 // 0-3 black pawn, 4-6 rook, 7-11 king and queen (9-10 bishop; 8-10 negated: white
 // pawn), 12-16 knight, 17-23 start index of types 1-7, 24-31 back rank a to h.
 // ttychess-e swaps the knight's and king's type numbers, so their start indices and
 // their back-rank codes trade places.
+// clang-format off
 inline constexpr int8_t o[32] = {
     -16, -15, -17, 0,
     1, 16, 0,
@@ -38,6 +41,7 @@ inline constexpr int8_t o[32] = {
     7, -1, int8_t(EdE ? 6 : 11), int8_t(EdE ? 11 : 6), 8, 3, 6,
     6, int8_t(Knight), 5, 7, int8_t(King), 5, int8_t(Knight), 6,
 };
+// clang-format on
 
 // T: key table. Bytes 136 and up hold 0 to 63; the words read from it are the key and
 // lock terms of a piece on a square.
@@ -45,11 +49,11 @@ extern uint8_t T[1035];
 
 // One transposition-table entry.
 struct Entry {
-    int32_t lock;   // second key half of the position stored
-    int32_t score;  // score found
-    int8_t from;    // best move's from-square; bit 3: above alpha, bit 7: below beta
-    int8_t to;      // best move's to-square; bit 7: the move may be tried directly
-    int8_t depth;   // last iteration completed (98/99: mate found or pinned)
+  int32_t lock;   // second key half of the position stored
+  int32_t score;  // score found
+  int8_t from;    // best move's from-square; bit 3: above alpha, bit 7: below beta
+  int8_t to;      // best move's to-square; bit 7: the move may be tried directly
+  int8_t depth;   // last iteration completed (98/99: mate found or pinned)
 };
 static_assert(sizeof(Entry) == 12, "a table entry is 12 bytes");
 extern Entry A[TableEntries];
@@ -75,17 +79,15 @@ extern uint32_t Z;
 // The key term (lock = false) or lock term of piece byte p on square s.
 // The word is the four bytes from its index on, the lowest first: one load on a
 // little-endian machine.
-inline uint32_t KeyTerm(int s, int p, bool lock)
-{
-    const int at = s + (p & 8) + S * (p & 7) + (lock ? 8 : 0);
-    if constexpr (std::endian::native == std::endian::little) {
-        uint32_t word;
-        std::memcpy(&word, &T[at], sizeof word);
-        return word;
-    } else {
-        return uint32_t(T[at]) | uint32_t(T[at + 1]) << 8 | uint32_t(T[at + 2]) << 16 |
-               uint32_t(T[at + 3]) << 24;
-    }
+inline uint32_t KeyTerm(int s, int p, bool lock) {
+  const int at = s + (p & 8) + S * (p & 7) + (lock ? 8 : 0);
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t word;
+    std::memcpy(&word, &T[at], sizeof word);
+    return word;
+  } else {
+    return uint32_t(T[at]) | uint32_t(T[at + 1]) << 8 | uint32_t(T[at + 2]) << 16 | uint32_t(T[at + 3]) << 24;
+  }
 }
 
 // Start-up: the pieces on their squares, the centre table, the key table and the

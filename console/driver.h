@@ -20,7 +20,7 @@ extern int LineUsed;
 extern int SearchNr;
 
 // Where the lines come from: standard input, or another stream (the fuzz target).
-extern std::FILE* In;
+extern std::FILE *In;
 
 // The letter printed for a piece byte.
 char Letter(int piece);
@@ -39,4 +39,4 @@ int SideToMove();
 // The whole program: set up, then print, read and carry out lines until end of input.
 int RunConsole();
 // The same, reading the lines from `in`; it returns at the end of input.
-int RunConsoleFrom(std::FILE* in);
+int RunConsoleFrom(std::FILE *in);

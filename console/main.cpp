@@ -3,7 +3,4 @@
 // every line.
 #include "driver.h"
 
-int main()
-{
-    return RunConsole();
-}
+int main() { return RunConsole(); }

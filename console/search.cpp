@@ -43,39 +43,32 @@ constexpr int AboveAlphaFlag = 8;
 // node (it does not change while the node searches: every move is taken back) and test
 // each target against the window only after a castling; e tests every target as it comes
 // (with the flag held across its loop, GCC compiles e's loop to 4 % more instructions).
-inline bool FollowsCastling(int epSquare)
-{
-    return ((epSquare - S) & b[epSquare]) != 0;
-}
-inline bool InCastlingWindow(int epSquare, int to)
-{
-    return to - epSquare < 2 && epSquare - to < 2;
-}
+inline bool FollowsCastling(int epSquare) { return ((epSquare - S) & b[epSquare]) != 0; }
+inline bool InCastlingWindow(int epSquare, int to) { return to - epSquare < 2 && epSquare - to < 2; }
 
 // Take the move back (a castling's rook back to its corner).
 inline void UnmakeMove(int side, int from, int to, int u, int captureSquare, int victim, int rookSquare,
-                       int skipSquare)
-{
-    b[rookSquare] = int8_t(side + Rook);
-    b[skipSquare] = 0;
-    b[to] = 0;
-    b[from] = int8_t(u);
-    b[captureSquare] = int8_t(victim);
+                       int skipSquare) {
+  b[rookSquare] = int8_t(side + Rook);
+  b[skipSquare] = 0;
+  b[to] = 0;
+  b[from] = int8_t(u);
+  b[captureSquare] = int8_t(victim);
 }
 
 // Continuation along a direction: sliders go on over empty squares; a pawn or king that
 // never moved may take a second step (the double step, castling: the skip square is the
 // square passed over); the king only along its horizontal pair towards an unmoved rook
 // with two empty squares beside it, whose square rookSquare then holds.
-inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, int vectorIndex, int &rookSquare)
-{
-    if (to != from + step || (u & MovedBit)) return false;
-    if (p < 3) return true;
-    if (p == King && vectorIndex == HorizontalPair) {
-        rookSquare = (from + 3) ^ ((step >> 1) & 7);
-        return b[rookSquare] == side + Rook && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
-    }
-    return false;
+inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, int vectorIndex,
+                            int &rookSquare) {
+  if (to != from + step || (u & MovedBit)) return false;
+  if (p < 3) return true;
+  if (p == King && vectorIndex == HorizontalPair) {
+    rookSquare = (from + 3) ^ ((step >> 1) & 7);
+    return b[rookSquare] == side + Rook && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
+  }
+  return false;
 }
 
 int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo,
@@ -87,345 +80,338 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
 // position's keys and mover; a and c add the material taken to the game phase; e turns
 // the promoted queen into the piece the typed line asked for.
 inline void PlayMove(int side, int eval, int gain, int skipSquare, int to, int p, Entry *entry, uint32_t newJ,
-                     uint32_t newZ)
-{
-    Q = -(eval + gain);
-    O = SquareInt(skipSquare);
-    if constexpr (EdA) {
-        entry->depth = PinnedDepth;
-        entry->score = 0;
-        J = newJ;
-        Z = newZ;
-        ::side = side;
-    }
-    if constexpr (EdA || EdC) R = R + (gain >> 7);
-    if constexpr (EdE) {
-        if ((b[to] & 7) != p) b[to] = int8_t(b[to] - UnderPromotion);
-    }
+                     uint32_t newZ) {
+  Q = -(eval + gain);
+  O = SquareInt(skipSquare);
+  if constexpr (EdA) {
+    entry->depth = PinnedDepth;
+    entry->score = 0;
+    J = newJ;
+    Z = newZ;
+    ::side = side;
+  }
+  if constexpr (EdA || EdC) R = R + (gain >> 7);
+  if constexpr (EdE) {
+    if ((b[to] & 7) != p) b[to] = int8_t(b[to] - UnderPromotion);
+  }
 }
 
 // No legal move: mate or stalemate. a and c tell them by the null move (a null score of
 // I: in check); d and e let the opponent move at iteration 1 from an evaluation of 0,
 // which returns I exactly when it can take the king.
-inline int NoMoveScore(int side, uint32_t j, uint32_t z, int nullScore, int ply)
-{
-    if constexpr (EdA || EdC) {
-        return nullScore != I ? 0 : -I;
-    } else {
-        return -Search(24 - side, -I, I, 0, j, z, S, S, 1, ply + 1);
-    }
+inline int NoMoveScore(int side, uint32_t j, uint32_t z, int nullScore, int ply) {
+  if constexpr (EdA || EdC) {
+    return nullScore != I ? 0 : -I;
+  } else {
+    return -Search(24 - side, -I, I, 0, j, z, S, S, 1, ply + 1);
+  }
 }
 
 // Store the iteration's result (a never overwrites a pinned entry).
 inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, int beta, int8_t bestFrom,
-                  int8_t bestTo)
-{
-    if constexpr (HasTable) {
-        if (EdA && entry->depth >= PinnedDepth) return;
-        entry->lock = int32_t(z);
-        entry->score = best;
-        entry->depth = int8_t(iteration);
-        entry->from = int8_t(bestFrom | (best > alpha ? AboveAlphaFlag : 0) | (best < beta ? S : 0));
-        entry->to = bestTo;
-    }
+                  int8_t bestTo) {
+  if constexpr (HasTable) {
+    if (EdA && entry->depth >= PinnedDepth) return;
+    entry->lock = int32_t(z);
+    entry->score = best;
+    entry->depth = int8_t(iteration);
+    entry->from = int8_t(bestFrom | (best > alpha ? AboveAlphaFlag : 0) | (best < beta ? S : 0));
+    entry->to = bestTo;
+  }
 }
 
 // One node. side is the colour to move here; j and z are this node's key halves;
 // lastTo is the to-square of the move that led here (RootMark at the root); ply counts
 // the plies from the root.
 int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo,
-           int depth, int ply)
-{
-    const bool root = (lastTo & RootMark) != 0;
-    Entry *entry = nullptr;
-    int iteration;
-    int best = -I;  // every path that returns it sets it first
-    int nullScore = I;
-    int score = 0, staticScore = 0, gain = 0, step = 0, direction = 0, rookSquare = S, skipSquare = S;
-    int childDepth = 0, currentAlpha = 0;
-    int from = 0, to = 0, start = 0, captureSquare = 0;
-    int8_t bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
-    int8_t hashFirst = 0;
-    uint32_t newJ = j, newZ = z;
+           int depth, int ply) {
+  const bool root = (lastTo & RootMark) != 0;
+  Entry *entry = nullptr;
+  int iteration;
+  int best = -I;  // every path that returns it sets it first
+  int nullScore = I;
+  int score = 0, staticScore = 0, gain = 0, step = 0, direction = 0, rookSquare = S, skipSquare = S;
+  int childDepth = 0, currentAlpha = 0;
+  int from = 0, to = 0, start = 0, captureSquare = 0;
+  int8_t bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
+  int8_t hashFirst = 0;
+  uint32_t newJ = j, newZ = z;
 
-    // Table probe: a, c and d resume from their entry when it holds this position and its
-    // bound applies to the window (taken one point down at its lower end); the root of a
-    // never resumes. The from-square stays either way: it is where the square scan
-    // starts. a hashes with the colour that moved last, c and d with the side to move.
-    // e keeps no table: every node deepens from scratch, scanning from a8.
-    alpha = alpha - 1;
-    [[maybe_unused]] const bool castled = !EdE && FollowsCastling(epSquare);
-    if constexpr (!HasTable) {
-        iteration = 0;
+  // Table probe: a, c and d resume from their entry when it holds this position and its
+  // bound applies to the window (taken one point down at its lower end); the root of a
+  // never resumes. The from-square stays either way: it is where the square scan
+  // starts. a hashes with the colour that moved last, c and d with the side to move.
+  // e keeps no table: every node deepens from scratch, scanning from a8.
+  alpha = alpha - 1;
+  [[maybe_unused]] const bool castled = !EdE && FollowsCastling(epSquare);
+  if constexpr (!HasTable) {
+    iteration = 0;
+  } else {
+    const int hashSide = EdA ? 24 - side : side;
+    entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
+    iteration = entry->depth;
+    best = entry->score;
+    bestFrom = entry->from;
+    bestTo = entry->to;
+    const bool boundApplies =
+        (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
+    if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
+      iteration = 0;
+      bestTo = 0;
+    }
+    bestFrom = int8_t(bestFrom & ~M);
+  }
+
+  for (;;) {
+    // Iterative deepening: the iterations wanted (a and c at least up to 3); the
+    // thinking root goes on while its counter and the iteration limit allow, then names
+    // its best move in K and L and runs the play pass once more, which plays it.
+    const int previous = iteration;
+    iteration = iteration + 1;
+    bool run = previous < depth || ((EdA || EdC) && iteration < AlwaysBelow);
+    if (!run && root && K == I) {
+      if (N >= IterationLimit || iteration >= ThinkingIterations) {
+        K = bestFrom;
+        L = int8_t(bestTo & ~M);
+        iteration = PlayPass;
+      }
+      run = true;
+    }
+    if (!run) break;
+
+    // The scan starts at the best move's from-square; its move is tried first ("hash
+    // first") when bit 7 of its to-square allows.
+    start = bestFrom;
+    hashFirst = int8_t(bestTo & S);
+
+    // Null move (a, c): the side to move passes; a score at or above beta for passing
+    // stands as this node's score (not once R passes NullMovePhase). A null score of I
+    // means the side to move is in check. Otherwise the node stands pat at iteration 1
+    // (a and c at iteration 2: their first iteration only orders the moves).
+    if constexpr (EdA || EdC) {
+      nullScore =
+          iteration > 2 ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1) : I;
+      best = (-nullScore < beta || R > NullMovePhase) ? (iteration > 2 ? -I : eval) : -nullScore;
     } else {
-        const int hashSide = EdA ? 24 - side : side;
-        entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
-        iteration = entry->depth;
-        best = entry->score;
-        bestFrom = entry->from;
-        bestTo = entry->to;
-        const bool boundApplies =
-            (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
-        if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
-            iteration = 0;
-            bestTo = 0;
-        }
-        bestFrom = int8_t(bestFrom & ~M);
+      best = iteration > 1 ? -I : eval;
     }
+    N = N + 1;  // the thinking counter counts iterations
 
+    // Square scan, from start round the board back to start. Squares without a piece
+    // of the side to move are passed in a loop of their own, which keeps nothing of the
+    // piece loop's state alive.
+    from = start;
     for (;;) {
-        // Iterative deepening: the iterations wanted (a and c at least up to 3); the
-        // thinking root goes on while its counter and the iteration limit allow, then names
-        // its best move in K and L and runs the play pass once more, which plays it.
-        const int previous = iteration;
-        iteration = iteration + 1;
-        bool run = previous < depth || ((EdA || EdC) && iteration < AlwaysBelow);
-        if (!run && root && K == I) {
-            if (N >= IterationLimit || iteration >= ThinkingIterations) {
-                K = bestFrom;
-                L = int8_t(bestTo & ~M);
-                iteration = PlayPass;
+      {
+        unsigned x = unsigned(from);
+        while (!(b[x] & side)) {
+          x = (x + 9) & ~unsigned(M);
+          if (x == unsigned(start)) goto endOfIteration;
+        }
+        from = int(x);
+      }
+      u = b[from];
+      {
+        p = int8_t(u & 7);
+        // The piece's directions, read negated from o; a positive entry of a piece
+        // (not a pawn) stands for both directions, negative first (Directions lists
+        // them so).
+        for (direction = Directions.first[p]; (step = Directions.step[direction]) != 0; ++direction) {
+          to = from;
+          rookSquare = S;
+          skipSquare = S;
+
+          // Targets along the direction; with hash first, the stored move's to-square
+          // first (the direction starts one step before it). Hash first is cleared
+          // once that move has been made, and a direction that ends before leaves it
+          // for the next one, so only a direction's first target can be the stored one.
+          if (hashFirst) to = (bestTo ^ hashFirst) - step;
+          for (;;) {
+            to = to + step;
+            if (to & M) break;  // off the board: next direction
+            if constexpr (EdE) {
+              if (epSquare != S && b[epSquare] && InCastlingWindow(epSquare, to)) best = I;
+            } else if (castled && InCastlingWindow(epSquare, to)) [[unlikely]] {
+              best = I;
             }
-            run = true;
-        }
-        if (!run) break;
 
-        // The scan starts at the best move's from-square; its move is tried first ("hash
-        // first") when bit 7 of its to-square allows.
-        start = bestFrom;
-        hashFirst = int8_t(bestTo & S);
-
-        // Null move (a, c): the side to move passes; a score at or above beta for passing
-        // stands as this node's score (not once R passes NullMovePhase). A null score of I
-        // means the side to move is in check. Otherwise the node stands pat at iteration 1
-        // (a and c at iteration 2: their first iteration only orders the moves).
-        if constexpr (EdA || EdC) {
-            nullScore = iteration > 2 ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1)
-                                      : I;
-            best = (-nullScore < beta || R > NullMovePhase) ? (iteration > 2 ? -I : eval) : -nullScore;
-        } else {
-            best = iteration > 1 ? -I : eval;
-        }
-        N = N + 1;  // the thinking counter counts iterations
-
-        // Square scan, from start round the board back to start. Squares without a piece
-        // of the side to move are passed in a loop of their own, which keeps nothing of the
-        // piece loop's state alive.
-        from = start;
-        for (;;) {
+            // The victim; an e.p. capture takes the pawn beside. An own piece
+            // ends the direction; a pawn steps straight only onto an empty
+            // square and diagonally only to capture.
+            captureSquare = to;
+            if (p < 3 && to == epSquare) captureSquare = to ^ 16;
+            victim = b[captureSquare];
             {
-                unsigned x = unsigned(from);
-                while (!(b[x] & side)) {
-                    x = (x + 9) & ~unsigned(M);
-                    if (x == unsigned(start)) goto endOfIteration;
-                }
-                from = int(x);
+              const bool straight = ((to - from) & 7) == 0;
+              if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
             }
-            u = b[from];
-            {
-                p = int8_t(u & 7);
-                // The piece's directions, read negated from o; a positive entry of a piece
-                // (not a pawn) stands for both directions, negative first (Directions lists
-                // them so).
-                for (direction = Directions.first[p]; (step = Directions.step[direction]) != 0; ++direction) {
-                    to = from;
-                    rookSquare = S;
-                    skipSquare = S;
 
-                    // Targets along the direction; with hash first, the stored move's to-square
-                    // first (the direction starts one step before it). Hash first is cleared
-                    // once that move has been made, and a direction that ends before leaves it
-                    // for the next one, so only a direction's first target can be the stored one.
-                    if (hashFirst) to = (bestTo ^ hashFirst) - step;
-                    for (;;) {
-                        to = to + step;
-                        if (to & M) break;  // off the board: next direction
-                        if constexpr (EdE) {
-                            if (epSquare != S && b[epSquare] && InCastlingWindow(epSquare, to)) best = I;
-                        } else if (castled && InCastlingWindow(epSquare, to)) [[unlikely]] {
-                            best = I;
-                        }
+            // Gain of the capture (a: plus the victim's bonus bits); a king's is
+            // negative: the king can be captured, this position scores I.
+            gain = Gains[victim & 7];
+            if constexpr (EdA) gain = gain + (int(victim) & BonusBits);
+            if (gain < 0) best = I;
 
-                        // The victim; an e.p. capture takes the pawn beside. An own piece
-                        // ends the direction; a pawn steps straight only onto an empty
-                        // square and diagonally only to capture.
-                        captureSquare = to;
-                        if (p < 3 && to == epSquare) captureSquare = to ^ 16;
-                        victim = b[captureSquare];
-                        {
-                            const bool straight = ((to - from) & 7) == 0;
-                            if ((victim & side) || (p < 3 && straight != (victim == 0))) break;
-                        }
+            // Cut-off (a and c not in their ordering pass).
+            if (best >= beta && (iteration > 1 || EdD || EdE)) goto endOfIteration;
 
-                        // Gain of the capture (a: plus the victim's bonus bits); a king's is
-                        // negative: the king can be captured, this position scores I.
-                        gain = Gains[victim & 7];
-                        if constexpr (EdA) gain = gain + (int(victim) & BonusBits);
-                        if (gain < 0) best = I;
-
-                        // Cut-off (a and c not in their ordering pass).
-                        if (best >= beta && (iteration > 1 || EdD || EdE)) goto endOfIteration;
-
-                        // Which moves are made: a and c make captures from iteration 2 and
-                        // every move from 3 (the ordering pass scores captures by victim,
-                        // then mover); d and e make every move from iteration 2 and at
-                        // iteration 1 only recaptures, searched one iteration deeper.
-                        bool made;
-                        if constexpr (EdA || EdC) {
-                            score = iteration != 1 ? eval : gain - p;
-                            made = iteration - (victim == 0 ? 1 : 0) > 1;
-                            childDepth = 0;
-                        } else {
-                            childDepth = iteration - (to == lastTo ? 0 : 1);
-                            made = childDepth != 0;
-                        }
-                        if (made) {
-                            // Make the move: centralisation of pawns, knights, kings and
-                            // bishops; the mover gets the moved bit; a castling's rook goes
-                            // to the crossed square.
-                            score = p < 6 ? Centre(from) - Centre(to) : 0;
-                            b[rookSquare] = 0;
-                            b[captureSquare] = 0;
-                            b[from] = 0;
-                            b[to] = int8_t(u | MovedBit);
-                            if (!(rookSquare & M)) {
-                                b[skipSquare] = int8_t(side + Rook);
-                                score = score + CastlingBonus;
-                            }
-                            // a, c: a king move costs outside the late end-game.
-                            if constexpr (EdA || EdC) {
-                                if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
-                            }
-                            // Pawns: a pawn that leaves a twin two files away, or (a, c) the
-                            // moved king's shield, costs; a's pawns gain a quarter of the
-                            // game phase. Promotion: a adds PromotionAddition, which turns
-                            // the pawn into a queen (646 for white, 645 for black), or, for
-                            // a pawn that moved before landing on rank 7, 6, 3 or 2, adds one
-                            // to its bonus count (64); the others make it a queen worth C.
-                            if (p < 3) {
-                                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
-                                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
-                                if constexpr (EdA || EdC) {
-                                    const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
-                                    score = score - PawnStructureCost * (left + right - 1 + shield);
-                                    if constexpr (EdA) score = score + (R >> 2);
-                                } else {
-                                    score = score - PawnStructureCost * (left + right - 1);
-                                }
-                                const bool lastRow = ((to + step + 1) & S) != 0;
-                                if constexpr (EdA) {
-                                    const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
-                                    b[to] = int8_t(b[to] + W);
-                                    gain = gain + W;
-                                } else if (lastRow) {
-                                    b[to] = int8_t(b[to] | Queen);
-                                    gain = gain + C;
-                                }
-                            }
-                            // The evaluation after the move, from the mover's side, and the
-                            // child's key halves.
-                            staticScore = score + eval + gain;
-                            currentAlpha = best > alpha ? best : alpha;
-                            if constexpr (HasTable) {
-                                newJ = j + KeyTerm(to, b[to], false) - KeyTerm(from, u, false) -
-                                       KeyTerm(captureSquare, victim, false);
-                                newZ = z + KeyTerm(to, b[to], true) - KeyTerm(from, u, true) -
-                                       KeyTerm(captureSquare, victim, true) + uint32_t(rookSquare - S);
-                            }
-                            // The reply, from the opponent's side, negated.
-                            if constexpr (EdA) {
-                                // Quiet piece moves (not the stored best) one ply less from
-                                // iteration 6; a side in check (null score I) searches its
-                                // replies one ply deeper, but not in the late end-game nor
-                                // beyond CheckExtensionPlies from the root. A capture at
-                                // quiescence level that cannot beat current alpha is not
-                                // searched; a reduced search that comes back above alpha is
-                                // repeated one ply deeper. The child's evaluation is always
-                                // the static score of the move.
-                                childDepth = iteration - 1 -
-                                             (iteration > 5 && p > 2 && victim == 0 && hashFirst == 0 ? 1 : 0);
-                                if (R <= KingSafetyPhase && iteration >= 3 && nullScore == I &&
-                                    ply < CheckExtensionPlies)
-                                    childDepth = iteration;
-                                score = staticScore;
-                                do {
-                                    if (childDepth > 2 || score > currentAlpha)
-                                        score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ,
-                                                        skipSquare, to, childDepth, ply + 1);
-                                    childDepth = childDepth + 1;
-                                } while (score > alpha && childDepth < iteration);
-                            } else if constexpr (EdC) {
-                                // As a without the reduction, extension and re-search.
-                                score = staticScore;
-                                if (iteration > 3 || score > currentAlpha)
-                                    score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ,
-                                                    skipSquare, to, iteration - 1, ply + 1);
-                            } else {
-                                // d, e: the depth the move was made with.
-                                score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ,
-                                                skipSquare, to, childDepth, ply + 1);
-                            }
-
-                            // Root play: the named move, if legal, stays on the board. Every
-                            // other move of such a root takes the node's best as its score, so
-                            // the named move is searched with the full window.
-                            if (root && K != I) {
-                                if (score != -I && from == K && to == L) {
-                                    PlayMove(side, eval, gain, skipSquare, to, p, entry, newJ, newZ);
-                                    return beta;
-                                }
-                                score = best;
-                            }
-                            UnmakeMove(side, from, to, u, captureSquare, victim, rookSquare, skipSquare);
-                        }
-
-                        // Best move (d and e count only the moves they made); after the stored
-                        // move, restart the direction: it comes again in its turn.
-                        if (made || EdA || EdC) {
-                            if (score > best) {
-                                best = score;
-                                bestFrom = from;
-                                bestTo = int8_t(to | (S & skipSquare));
-                            }
-                            if (hashFirst) {
-                                hashFirst = 0;
-                                to = from;
-                                rookSquare = S;
-                                skipSquare = S;
-                                continue;
-                            }
-                        }
-
-                        // Continuation: a slider goes on until it captures or is blocked;
-                        // pawns, knights and kings stop after one step unless they take
-                        // their second step.
-                        if (TakesSecondStep(side, from, to, step, u, p, Directions.entry[direction], rookSquare))
-                            skipSquare = to;
-                        else
-                            victim = int8_t(victim + (p < 5 ? 1 : 0));
-                        if (victim != 0) break;
-                    }
-                }
+            // Which moves are made: a and c make captures from iteration 2 and
+            // every move from 3 (the ordering pass scores captures by victim,
+            // then mover); d and e make every move from iteration 2 and at
+            // iteration 1 only recaptures, searched one iteration deeper.
+            bool made;
+            if constexpr (EdA || EdC) {
+              score = iteration != 1 ? eval : gain - p;
+              made = iteration - (victim == 0 ? 1 : 0) > 1;
+              childDepth = 0;
+            } else {
+              childDepth = iteration - (to == lastTo ? 0 : 1);
+              made = childDepth != 0;
             }
-            from = (from + 9) & ~M;
-            if (from == start) break;
+            if (made) {
+              // Make the move: centralisation of pawns, knights, kings and
+              // bishops; the mover gets the moved bit; a castling's rook goes
+              // to the crossed square.
+              score = p < 6 ? Centre(from) - Centre(to) : 0;
+              b[rookSquare] = 0;
+              b[captureSquare] = 0;
+              b[from] = 0;
+              b[to] = int8_t(u | MovedBit);
+              if (!(rookSquare & M)) {
+                b[skipSquare] = int8_t(side + Rook);
+                score = score + CastlingBonus;
+              }
+              // a, c: a king move costs outside the late end-game.
+              if constexpr (EdA || EdC) {
+                if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
+              }
+              // Pawns: a pawn that leaves a twin two files away, or (a, c) the
+              // moved king's shield, costs; a's pawns gain a quarter of the
+              // game phase. Promotion: a adds PromotionAddition, which turns
+              // the pawn into a queen (646 for white, 645 for black), or, for
+              // a pawn that moved before landing on rank 7, 6, 3 or 2, adds one
+              // to its bonus count (64); the others make it a queen worth C.
+              if (p < 3) {
+                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+                if constexpr (EdA || EdC) {
+                  const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
+                  score = score - PawnStructureCost * (left + right - 1 + shield);
+                  if constexpr (EdA) score = score + (R >> 2);
+                } else {
+                  score = score - PawnStructureCost * (left + right - 1);
+                }
+                const bool lastRow = ((to + step + 1) & S) != 0;
+                if constexpr (EdA) {
+                  const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
+                  b[to] = int8_t(b[to] + W);
+                  gain = gain + W;
+                } else if (lastRow) {
+                  b[to] = int8_t(b[to] | Queen);
+                  gain = gain + C;
+                }
+              }
+              // The evaluation after the move, from the mover's side, and the
+              // child's key halves.
+              staticScore = score + eval + gain;
+              currentAlpha = best > alpha ? best : alpha;
+              if constexpr (HasTable) {
+                newJ = j + KeyTerm(to, b[to], false) - KeyTerm(from, u, false) -
+                       KeyTerm(captureSquare, victim, false);
+                newZ = z + KeyTerm(to, b[to], true) - KeyTerm(from, u, true) -
+                       KeyTerm(captureSquare, victim, true) + uint32_t(rookSquare - S);
+              }
+              // The reply, from the opponent's side, negated.
+              if constexpr (EdA) {
+                // Quiet piece moves (not the stored best) one ply less from
+                // iteration 6; a side in check (null score I) searches its
+                // replies one ply deeper, but not in the late end-game nor
+                // beyond CheckExtensionPlies from the root. A capture at
+                // quiescence level that cannot beat current alpha is not
+                // searched; a reduced search that comes back above alpha is
+                // repeated one ply deeper. The child's evaluation is always
+                // the static score of the move.
+                childDepth =
+                    iteration - 1 - (iteration > 5 && p > 2 && victim == 0 && hashFirst == 0 ? 1 : 0);
+                if (R <= KingSafetyPhase && iteration >= 3 && nullScore == I && ply < CheckExtensionPlies)
+                  childDepth = iteration;
+                score = staticScore;
+                do {
+                  if (childDepth > 2 || score > currentAlpha)
+                    score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
+                                    childDepth, ply + 1);
+                  childDepth = childDepth + 1;
+                } while (score > alpha && childDepth < iteration);
+              } else if constexpr (EdC) {
+                // As a without the reduction, extension and re-search.
+                score = staticScore;
+                if (iteration > 3 || score > currentAlpha)
+                  score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
+                                  iteration - 1, ply + 1);
+              } else {
+                // d, e: the depth the move was made with.
+                score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
+                                childDepth, ply + 1);
+              }
+
+              // Root play: the named move, if legal, stays on the board. Every
+              // other move of such a root takes the node's best as its score, so
+              // the named move is searched with the full window.
+              if (root && K != I) {
+                if (score != -I && from == K && to == L) {
+                  PlayMove(side, eval, gain, skipSquare, to, p, entry, newJ, newZ);
+                  return beta;
+                }
+                score = best;
+              }
+              UnmakeMove(side, from, to, u, captureSquare, victim, rookSquare, skipSquare);
+            }
+
+            // Best move (d and e count only the moves they made); after the stored
+            // move, restart the direction: it comes again in its turn.
+            if (made || EdA || EdC) {
+              if (score > best) {
+                best = score;
+                bestFrom = from;
+                bestTo = int8_t(to | (S & skipSquare));
+              }
+              if (hashFirst) {
+                hashFirst = 0;
+                to = from;
+                rookSquare = S;
+                skipSquare = S;
+                continue;
+              }
+            }
+
+            // Continuation: a slider goes on until it captures or is blocked;
+            // pawns, knights and kings stop after one step unless they take
+            // their second step.
+            if (TakesSecondStep(side, from, to, step, u, p, Directions.entry[direction], rookSquare))
+              skipSquare = to;
+            else victim = int8_t(victim + (p < 5 ? 1 : 0));
+            if (victim != 0) break;
+          }
         }
-
-    endOfIteration:
-        // End of iteration (also reached by a cut-off): a mate score ends the deepening;
-        // no legal move is mate or stalemate; store.
-        if (best > I - M || best < M - I) iteration = MateMark;
-        if (best == -I) best = NoMoveScore(side, j, z, nullScore, ply);
-        Store(entry, z, best, iteration, alpha, beta, bestFrom, bestTo);
+      }
+      from = (from + 9) & ~M;
+      if (from == start) break;
     }
 
-    // Exit: a score below the evaluation comes back one point up.
-    return best + (best < eval ? 1 : 0);
+  endOfIteration:
+    // End of iteration (also reached by a cut-off): a mate score ends the deepening;
+    // no legal move is mate or stalemate; store.
+    if (best > I - M || best < M - I) iteration = MateMark;
+    if (best == -I) best = NoMoveScore(side, j, z, nullScore, ply);
+    Store(entry, z, best, iteration, alpha, beta, bestFrom, bestTo);
+  }
+
+  // Exit: a score below the evaluation comes back one point up.
+  return best + (best < eval ? 1 : 0);
 }
 
 }  // namespace
 
-int D(int side, int alpha, int beta, int eval, uint32_t J, uint32_t Z, int epSquare, int lastTo, int depth)
-{
-    return Search(side, alpha, beta, eval, J, Z, epSquare, lastTo, depth, 0);
+int D(int side, int alpha, int beta, int eval, uint32_t J, uint32_t Z, int epSquare, int lastTo, int depth) {
+  return Search(side, alpha, beta, eval, J, Z, epSquare, lastTo, depth, 0);
 }

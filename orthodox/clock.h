@@ -10,7 +10,4 @@ using Tick = unsigned;
 extern Tick Ticks;
 
 // Milliseconds since `start`, modulo 2^32.
-inline Tick Elapsed(Tick start)
-{
-    return GetTickCount() - start;
-}
+inline Tick Elapsed(Tick start) { return GetTickCount() - start; }

@@ -14,19 +14,17 @@ constexpr int HardFactor = 4;      // an iteration may run on to this many times
 constexpr int HardShare = 3;       // but never past this fraction of the clock (less the margin)
 }  // namespace
 
-bool PollDeadline()
-{
-    if (Armed && Elapsed(Ticks) >= Deadline) Stopped = true;
-    return Stopped;
+bool PollDeadline() {
+  if (Armed && Elapsed(Ticks) >= Deadline) Stopped = true;
+  return Stopped;
 }
 
-Tick HardDeadline()
-{
-    // A depth set with sd is searched to the end, however long it takes.
-    if (MaxDepth != StartMaxDepth) return NoDeadline;
-    long long hard = static_cast<long long>(tlim) * HardFactor;
-    const long long share = (static_cast<long long>(TimeLeft) - SafetyMs) / HardShare;
-    if (share < hard) hard = share;
-    if (hard < 0) hard = 0;
-    return static_cast<Tick>(hard);
+Tick HardDeadline() {
+  // A depth set with sd is searched to the end, however long it takes.
+  if (MaxDepth != StartMaxDepth) return NoDeadline;
+  long long hard = static_cast<long long>(tlim) * HardFactor;
+  const long long share = (static_cast<long long>(TimeLeft) - SafetyMs) / HardShare;
+  if (share < hard) hard = share;
+  if (hard < 0) hard = 0;
+  return static_cast<Tick>(hard);
 }

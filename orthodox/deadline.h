@@ -22,9 +22,8 @@ Tick HardDeadline();
 // One more node searched. The counter is a 32-bit int that a very long search can run past
 // its top: it wraps, as the thinking output shows it, instead of overflowing. True when the
 // search is to unwind.
-inline bool CountNode()
-{
-    N = static_cast<int>(static_cast<unsigned>(N) + 1u);
-    if ((static_cast<unsigned>(N) & PollMask) != 0) return false;
-    return PollDeadline();
+inline bool CountNode() {
+  N = static_cast<int>(static_cast<unsigned>(N) + 1u);
+  if ((static_cast<unsigned>(N) & PollMask) != 0) return false;
+  return PollDeadline();
 }

@@ -15,15 +15,15 @@ int HistPtr;
 int MovesLeft, TimeLeft;
 
 namespace {
-constexpr int LineSize = 256;         // 255 characters and the terminator
-constexpr int DefaultMoves = 40;      // moves per period assumed when none are left
+constexpr int LineSize = 256;     // 255 characters and the terminator
+constexpr int DefaultMoves = 40;  // moves per period assumed when none are left
 constexpr int HintDepth = 6;
-constexpr int HintTimeC = 10000;      // edition c thinks this long for a hint
+constexpr int HintTimeC = 10000;          // edition c thinks this long for a hint
 constexpr int HintStopC = 2 * HintTimeC;  // and gives up an iteration running past this
 constexpr int HintTimeAB = 1000;
-constexpr int EpMark = 64;            // snapshot bit of the e.p. square
-constexpr int RepetitionSpan = 100;   // half-moves looked back for a repetition
-constexpr int FiftyMoves = 100;       // half-moves without capture or pawn move
+constexpr int EpMark = 64;           // snapshot bit of the e.p. square
+constexpr int RepetitionSpan = 100;  // half-moves looked back for a repetition
+constexpr int FiftyMoves = 100;      // half-moves without capture or pawn move
 // Depth of the think, play, replay and report calls of editions a and b.
 constexpr int PlayDepth = EditionB ? 2 : 3;
 // Fixed root locks of edition c's calls.
@@ -31,21 +31,21 @@ constexpr int EngineLockC = 1;
 constexpr int UserLockC = 900;
 constexpr int ReportLockC = 49;
 
-int EngineSide;                // colour the engine plays, 0 = none (force mode)
-int ControlMoves;              // moves per period; 0 until the first level or st
-int ControlTime = 10000;       // milliseconds per period
-int Increment;                 // milliseconds added per move; 0 until the first level or st
-std::uint32_t SearchNr;        // fresh root lock of every driver call (editions a, b)
-std::FILE* In;                 // where the command lines come from
+int EngineSide;           // colour the engine plays, 0 = none (force mode)
+int ControlMoves;         // moves per period; 0 until the first level or st
+int ControlTime = 10000;  // milliseconds per period
+int Increment;            // milliseconds added per move; 0 until the first level or st
+std::uint32_t SearchNr;   // fresh root lock of every driver call (editions a, b)
+std::FILE *In;            // where the command lines come from
 
 // The position that take-back replays the game record from: the start position, or the
 // one that edit set up. Moves recorded before it cannot be taken back.
 struct Base {
-    bool edited;                   // false: the start position
-    int moves;                     // moves of the record played before it
-    int side;                      // side to move when its first move was played
-    signed char board[BoardCells];
-    int q, o, r, fifty, underProm;
+  bool edited;  // false: the start position
+  int moves;    // moves of the record played before it
+  int side;     // side to move when its first move was played
+  signed char board[BoardCells];
+  int q, o, r, fifty, underProm;
 } Start;
 
 // Set by edit, white and black: the side to move may be able to capture the king, a
@@ -54,59 +54,54 @@ bool Unchecked;
 
 // A driver call of D from the game position. Editions a and b give every call a root lock
 // no earlier call used; edition c uses the fixed lock it is given.
-int Search(int side, int lock, int lastTo, int depth)
-{
-    std::uint32_t z = static_cast<std::uint32_t>(lock);
-    if constexpr (!EditionC) z = SearchNr++;
-    return D(side, -I, I, Q, 1, z, O, lastTo, depth);
+int Search(int side, int lock, int lastTo, int depth) {
+  std::uint32_t z = static_cast<std::uint32_t>(lock);
+  if constexpr (!EditionC) z = SearchNr++;
+  return D(side, -I, I, Q, 1, z, O, lastTo, depth);
 }
 
 // One input line of at most 255 characters, its line feed included when it fits; the rest
 // of a longer line is dropped. A NUL byte ends the text of its line, and what follows it up
 // to the line feed is dropped, so the line still ends at its own line feed. A last line
 // without a line feed counts as a line.
-bool ReadLine(char* line)
-{
-    int n = 0;
-    bool any = false, text = true;
-    int c;
-    while ((c = std::getc(In)) != EOF) {
-        any = true;
-        if (c == '\n') {
-            if (n < LineSize - 1) line[n++] = '\n';
-            break;
-        }
-        if (c == '\0') text = false;
-        if (text && n < LineSize - 1) line[n++] = static_cast<char>(c);
+bool ReadLine(char *line) {
+  int n = 0;
+  bool any = false, text = true;
+  int c;
+  while ((c = std::getc(In)) != EOF) {
+    any = true;
+    if (c == '\n') {
+      if (n < LineSize - 1) line[n++] = '\n';
+      break;
     }
-    line[n] = '\0';
-    return any;
+    if (c == '\0') text = false;
+    if (text && n < LineSize - 1) line[n++] = static_cast<char>(c);
+  }
+  line[n] = '\0';
+  return any;
 }
 
 // A decimal number after the command word, as "st %d" reads it; false when there is none.
-bool ReadNumber(const char* format, const char* line, int* value)
-{
-    int v;
-    if (std::sscanf(line, format, &v) != 1) return false;
-    *value = v;
-    return true;
+bool ReadNumber(const char *format, const char *line, int *value) {
+  int v;
+  if (std::sscanf(line, format, &v) != 1) return false;
+  *value = v;
+  return true;
 }
 
-void PrintMove(int from, int to)
-{
-    std::printf("%c%c%c%c", FileOf(from), RankOf(from), FileOf(to), RankOf(to));
+void PrintMove(int from, int to) {
+  std::printf("%c%c%c%c", FileOf(from), RankOf(from), FileOf(to), RankOf(to));
 }
 
 // Record a played move: game record, side to move, snapshot. Past the 1024 entries of the
 // record the move is played and counted but not stored (take-back then stops working).
-void RecordMove(int from, int to)
-{
-    Unchecked = false;
-    if (GamePtr == Start.moves) Start.side = 24 - Side;  // the side that played it
-    if (GamePtr < HistorySize) GameHistory[GamePtr] = from * 256 + to;
-    GamePtr++;
-    HistPtr = (HistPtr + 1) & (HistorySize - 1);
-    CopyBoard(HistPtr);
+void RecordMove(int from, int to) {
+  Unchecked = false;
+  if (GamePtr == Start.moves) Start.side = 24 - Side;  // the side that played it
+  if (GamePtr < HistorySize) GameHistory[GamePtr] = from * 256 + to;
+  GamePtr++;
+  HistPtr = (HistPtr + 1) & (HistorySize - 1);
+  CopyBoard(HistPtr);
 }
 
 bool IsFile(int c) { return c >= 'a' && c <= 'h'; }
@@ -114,436 +109,422 @@ bool IsRank(int c) { return c >= '1' && c <= '8'; }
 
 // Whether the side to move can capture the opposing king: a short report call scores such
 // a position I.
-bool KingCapturable()
-{
-    const int r = EditionC ? D(Side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 1) : Search(Side, 0, ReportModeAB, 1);
-    return r >= I;
+bool KingCapturable() {
+  const int r =
+      EditionC ? D(Side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 1) : Search(Side, 0, ReportModeAB, 1);
+  return r >= I;
 }
 
 // The time budget of the engine's turn, from the moves left in the period (40 when the
 // level gives none), the increment and the clock; then the hard deadline beyond it.
-void SetBudget()
-{
-    Ticks = GetTickCount();
-    const long long ml = MovesLeft > 0 ? MovesLeft : DefaultMoves;
-    if constexpr (EditionC) {
-        tlim = static_cast<long long>(0.35 * (static_cast<double>(ml - 1) * Increment + TimeLeft) / static_cast<double>(ml + 2));
-    } else {
-        long long limit = ((ml - 1) * Increment + TimeLeft) / (ml + 4);
-        if (limit * 5 > TimeLeft) limit = TimeLeft / 5;
-        tlim = static_cast<int>(0.6 * static_cast<double>(limit));
-    }
-    Deadline = HardDeadline();
+void SetBudget() {
+  Ticks = GetTickCount();
+  const long long ml = MovesLeft > 0 ? MovesLeft : DefaultMoves;
+  if constexpr (EditionC) {
+    tlim = static_cast<long long>(0.35 * (static_cast<double>(ml - 1) * Increment + TimeLeft) /
+                                  static_cast<double>(ml + 2));
+  } else {
+    long long limit = ((ml - 1) * Increment + TimeLeft) / (ml + 4);
+    if (limit * 5 > TimeLeft) limit = TimeLeft / 5;
+    tlim = static_cast<int>(0.6 * static_cast<double>(limit));
+  }
+  Deadline = HardDeadline();
 }
 
 // Think and play: I when a move was played (K, L hold it), anything else when there is none.
-int ThinkAndPlay()
-{
-    if constexpr (EditionC) {
-        // Think, then play the move found with a clean table. The think call starts from a
-        // clean table too: its root lock is the same in every position, so an entry left by
-        // a search before new, edit or hint would hand it that position's move.
-        ClearLocks();
-        D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
-        ClearLocks();
-        return D(Side, -I, I, Q, 1, EngineLockC, O, PlayMode, 2);
-    } else {
-        K = I;
-        return Search(Side, 0, ThinkMode, PlayDepth);
-    }
+int ThinkAndPlay() {
+  if constexpr (EditionC) {
+    // Think, then play the move found with a clean table. The think call starts from a
+    // clean table too: its root lock is the same in every position, so an entry left by
+    // a search before new, edit or hint would hand it that position's move.
+    ClearLocks();
+    D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
+    ClearLocks();
+    return D(Side, -I, I, Q, 1, EngineLockC, O, PlayMode, 2);
+  } else {
+    K = I;
+    return Search(Side, 0, ThinkMode, PlayDepth);
+  }
 }
 
 // The engine's own clock after its move: the time used comes off, the increment goes on, and
 // the end of a period adds (or, one move a period, sets) the period's time.
-void ChargeClock()
-{
-    const long long used = static_cast<long long>(Elapsed(Ticks));
-    TimeLeft = static_cast<int>(TimeLeft - used + Increment);
-    MovesLeft = static_cast<int>(static_cast<unsigned>(MovesLeft) - 1u);  // any count a level line gave
-    if (MovesLeft == 0) {
-        MovesLeft = ControlMoves;
-        TimeLeft = ControlMoves == 1 ? ControlTime : static_cast<int>(static_cast<long long>(TimeLeft) + ControlTime);
-    }
+void ChargeClock() {
+  const long long used = static_cast<long long>(Elapsed(Ticks));
+  TimeLeft = static_cast<int>(TimeLeft - used + Increment);
+  MovesLeft = static_cast<int>(static_cast<unsigned>(MovesLeft) - 1u);  // any count a level line gave
+  if (MovesLeft == 0) {
+    MovesLeft = ControlMoves;
+    TimeLeft =
+        ControlMoves == 1 ? ControlTime : static_cast<int>(static_cast<long long>(TimeLeft) + ControlTime);
+  }
 }
 
 // The engine's turn: time budget, think and play, announce, update the clock, record and
 // test for the end of the game.
-void EngineTurn()
-{
-    SetBudget();
-    PromPiece = 'q';
-    N = 0;
-    if (Unchecked && KingCapturable()) {
-        // Not a position of a game: the engine plays nothing and gives the game up.
-        std::fputs("resign\n", stdout);
-        EngineSide = 0;
-        return;
-    }
-    Unchecked = false;
-    if (ThinkAndPlay() != I) {
-        // No move to play: the game-end test names the result, else the engine resigns.
-        if (PrintResult(Side) == 0) std::fputs("resign\n", stdout);
-        EngineSide = 0;
-        return;
-    }
-    Side = 24 - Side;
-    if (UnderProm >= 0 && UnderProm != L) {
-        // The opponent's knight promotion stands as a queen on the board.
-        std::fputs("tellics I hate under-promotions!\nresign\n", stdout);
-        EngineSide = 0;
-        return;
-    }
-    UnderProm = -1;
-    std::fputs("move ", stdout);
-    PrintMove(K, L);
-    std::fputs("\n", stdout);
-    ChargeClock();
-    RecordMove(K, L);
-    const int end = PrintResult(Side);
-    if (!EditionC && end) EngineSide = 0;
+void EngineTurn() {
+  SetBudget();
+  PromPiece = 'q';
+  N = 0;
+  if (Unchecked && KingCapturable()) {
+    // Not a position of a game: the engine plays nothing and gives the game up.
+    std::fputs("resign\n", stdout);
+    EngineSide = 0;
+    return;
+  }
+  Unchecked = false;
+  if (ThinkAndPlay() != I) {
+    // No move to play: the game-end test names the result, else the engine resigns.
+    if (PrintResult(Side) == 0) std::fputs("resign\n", stdout);
+    EngineSide = 0;
+    return;
+  }
+  Side = 24 - Side;
+  if (UnderProm >= 0 && UnderProm != L) {
+    // The opponent's knight promotion stands as a queen on the board.
+    std::fputs("tellics I hate under-promotions!\nresign\n", stdout);
+    EngineSide = 0;
+    return;
+  }
+  UnderProm = -1;
+  std::fputs("move ", stdout);
+  PrintMove(K, L);
+  std::fputs("\n", stdout);
+  ChargeClock();
+  RecordMove(K, L);
+  const int end = PrintResult(Side);
+  if (!EditionC && end) EngineSide = 0;
 }
 
 // A move line: four characters naming a square pair, and a promotion letter.
-void UserMove(const char* line, const char* command)
-{
+void UserMove(const char *line, const char *command) {
+  if constexpr (EditionC) ClearLocks();
+  if (!(IsFile(line[0]) && IsRank(line[1]) && IsFile(line[2]) && IsRank(line[3]))) {
+    std::printf("Error (unknown command): %s\n", command);
+    return;
+  }
+  if (Unchecked) {
+    // A position in which the side to move can capture the king admits no move: D would
+    // answer the capture with I, which reads as "played", and the game would move on
+    // with the board unchanged.
+    const bool capturable = KingCapturable();
     if constexpr (EditionC) ClearLocks();
-    if (!(IsFile(line[0]) && IsRank(line[1]) && IsFile(line[2]) && IsRank(line[3]))) {
-        std::printf("Error (unknown command): %s\n", command);
-        return;
+    if (capturable) {
+      std::printf("Illegal move:%s\n", line);
+      return;
     }
-    if (Unchecked) {
-        // A position in which the side to move can capture the king admits no move: D would
-        // answer the capture with I, which reads as "played", and the game would move on
-        // with the board unchanged.
-        const bool capturable = KingCapturable();
-        if constexpr (EditionC) ClearLocks();
-        if (capturable) {
-            std::printf("Illegal move:%s\n", line);
-            return;
-        }
-    }
-    PromPiece = line[4];
-    K = static_cast<Square>(SquareOf(line[0], line[1]));
-    L = static_cast<signed char>(SquareOf(line[2], line[3]));
-    const int r = EditionC ? D(Side, -I, I, Q, 1, UserLockC, O, PlayMode, 2) : Search(Side, 0, ThinkMode, PlayDepth);
-    if (r == I) {
-        Side = 24 - Side;
-        RecordMove(K, L);
-        if (PrintResult(Side)) EngineSide = 0;
-    } else {
-        // The line is echoed with its own line feed, so an empty line follows.
-        std::printf("Illegal move:%s\n", line);
-    }
+  }
+  PromPiece = line[4];
+  K = static_cast<Square>(SquareOf(line[0], line[1]));
+  L = static_cast<signed char>(SquareOf(line[2], line[3]));
+  const int r =
+      EditionC ? D(Side, -I, I, Q, 1, UserLockC, O, PlayMode, 2) : Search(Side, 0, ThinkMode, PlayDepth);
+  if (r == I) {
+    Side = 24 - Side;
+    RecordMove(K, L);
+    if (PrintResult(Side)) EngineSide = 0;
+  } else {
+    // The line is echoed with its own line feed, so an empty line follows.
+    std::printf("Illegal move:%s\n", line);
+  }
 }
 
 // Take back n moves by replaying the rest of the game from the position it started from:
 // the start position, or the one edit set up (no further back than that).
-void TakeBack(int n)
-{
-    if (GamePtr - Start.moves < n || GamePtr > HistorySize) return;
-    GamePtr -= n;
-    HistPtr = (HistPtr - n) & (HistorySize - 1);
-    for (int k = n; k >= 1; --k) std::memset(HistoryBoards[(HistPtr + k) & (HistorySize - 1)], 0, SnapshotBytes);
-    InitGame();
-    if (Start.edited) {
-        std::memcpy(b, Start.board, sizeof b);
-        Side = Start.side;
-        Q = Start.q;
-        O = Start.o;
-        R = Start.r;
-        Fifty = Start.fifty;
-        UnderProm = Start.underProm;
-        if constexpr (EditionC) ClearLocks();
-    }
-    for (int i = Start.moves; i < GamePtr; ++i) {
-        K = static_cast<Square>((GameHistory[i] >> 8) & 255);
-        L = static_cast<signed char>(GameHistory[i] & 255);
-        if constexpr (EditionC)
-            D(Side, -I, I, Q, 1, static_cast<std::uint32_t>(i), O, PlayMode, 2);
-        else
-            Search(Side, 0, ThinkMode, PlayDepth);
-        Side = 24 - Side;
-    }
+void TakeBack(int n) {
+  if (GamePtr - Start.moves < n || GamePtr > HistorySize) return;
+  GamePtr -= n;
+  HistPtr = (HistPtr - n) & (HistorySize - 1);
+  for (int k = n; k >= 1; --k)
+    std::memset(HistoryBoards[(HistPtr + k) & (HistorySize - 1)], 0, SnapshotBytes);
+  InitGame();
+  if (Start.edited) {
+    std::memcpy(b, Start.board, sizeof b);
+    Side = Start.side;
+    Q = Start.q;
+    O = Start.o;
+    R = Start.r;
+    Fifty = Start.fifty;
+    UnderProm = Start.underProm;
     if constexpr (EditionC) ClearLocks();
+  }
+  for (int i = Start.moves; i < GamePtr; ++i) {
+    K = static_cast<Square>((GameHistory[i] >> 8) & 255);
+    L = static_cast<signed char>(GameHistory[i] & 255);
+    if constexpr (EditionC) D(Side, -I, I, Q, 1, static_cast<std::uint32_t>(i), O, PlayMode, 2);
+    else Search(Side, 0, ThinkMode, PlayDepth);
+    Side = 24 - Side;
+  }
+  if constexpr (EditionC) ClearLocks();
 }
 
 // Piece byte that edit mode writes for letter `piece` of `colour` on square `sq`.
-int EditPiece(int piece, int colour, int sq)
-{
-    const bool ownCorner = colour == White ? (sq == 112 || sq == 119) : (sq == 0 || sq == 7);
-    const bool kingHome = sq == (colour == White ? 116 : 4);
-    switch (piece) {
+int EditPiece(int piece, int colour, int sq) {
+  const bool ownCorner = colour == White ? (sq == 112 || sq == 119) : (sq == 0 || sq == 7);
+  const bool kingHome = sq == (colour == White ? 116 : 4);
+  switch (piece) {
     case 'N': return colour + 3;
     case 'B': return colour + 5;
     case 'Q': return colour + 7;
     case 'R':
-        if constexpr (EditionC) return colour + 6 + (ownCorner ? UnmovedBit : 0);
-        return colour + 6 + (ownCorner ? 0 : MovedBit);
+      if constexpr (EditionC) return colour + 6 + (ownCorner ? UnmovedBit : 0);
+      return colour + 6 + (ownCorner ? 0 : MovedBit);
     case 'K':
-        if constexpr (EditionC) return colour + 4 + (kingHome ? UnmovedBit : 0);
-        return colour + 4 + (kingHome ? 0 : MovedBit);
+      if constexpr (EditionC) return colour + 4 + (kingHome ? UnmovedBit : 0);
+      return colour + 4 + (kingHome ? 0 : MovedBit);
     case 'P': {
-        if constexpr (EditionC) return colour == White ? White + 1 : Black + 2;
-        const bool home = (sq >> 4) == (colour == White ? 6 : 1);
-        return (colour == White ? White + 1 : Black + 2) + (home ? 0 : MovedBit);
+      if constexpr (EditionC) return colour == White ? White + 1 : Black + 2;
+      const bool home = (sq >> 4) == (colour == White ? 6 : 1);
+      return (colour == White ? White + 1 : Black + 2) + (home ? 0 : MovedBit);
     }
     default: return -1;
-    }
+  }
 }
 
 // Edit mode: change the board alone, line by line, up to a line starting with '.'.
-void Edit(char* line)
-{
-    int colour = White;
-    while (ReadLine(line) && line[0] != '.') {
-        if (line[0] == '#') {
-            for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
-            UnderProm = -1;  // a knight promotion of the cleared board is gone with it
-        } else if (line[0] == 'c') {
-            colour = 24 - colour;
-        } else if (std::strchr("PNBRQK", line[0]) && line[0] && IsFile(line[1]) && IsRank(line[2])) {
-            const int sq = SquareOf(line[1], line[2]);
-            b[sq] = static_cast<signed char>(EditPiece(line[0], colour, sq));
-        }
+void Edit(char *line) {
+  int colour = White;
+  while (ReadLine(line) && line[0] != '.') {
+    if (line[0] == '#') {
+      for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
+      UnderProm = -1;  // a knight promotion of the cleared board is gone with it
+    } else if (line[0] == 'c') {
+      colour = 24 - colour;
+    } else if (std::strchr("PNBRQK", line[0]) && line[0] && IsFile(line[1]) && IsRank(line[2])) {
+      const int sq = SquareOf(line[1], line[2]);
+      b[sq] = static_cast<signed char>(EditPiece(line[0], colour, sq));
     }
-    // Take-back goes back to this position from now on.
-    Start.edited = true;
-    Start.moves = GamePtr;
-    Start.side = Side;
-    std::memcpy(Start.board, b, sizeof b);
-    Start.q = Q;
-    Start.o = O;
-    Start.r = R;
-    Start.fifty = Fifty;
-    Start.underProm = UnderProm;
-    Unchecked = true;
+  }
+  // Take-back goes back to this position from now on.
+  Start.edited = true;
+  Start.moves = GamePtr;
+  Start.side = Side;
+  std::memcpy(Start.board, b, sizeof b);
+  Start.q = Q;
+  Start.o = O;
+  Start.r = R;
+  Start.fifty = Fifty;
+  Start.underProm = UnderProm;
+  Unchecked = true;
 }
 
-void Hint()
-{
-    Ticks = GetTickCount();
-    if constexpr (EditionC) {
-        tlim = HintTimeC;
-        Deadline = HintStopC;
-        ClearLocks();  // as for the engine's own thinking: no entry of another position
-        D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
-    } else {
-        tlim = HintTimeAB;
-        Search(Side, 0, ReportModeAB, HintDepth);
-    }
-    if (K || L) {
-        std::fputs("Hint: ", stdout);
-        PrintMove(K, L);
-        std::fputs("\n", stdout);
-    }
+void Hint() {
+  Ticks = GetTickCount();
+  if constexpr (EditionC) {
+    tlim = HintTimeC;
+    Deadline = HintStopC;
+    ClearLocks();  // as for the engine's own thinking: no entry of another position
+    D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
+  } else {
+    tlim = HintTimeAB;
+    Search(Side, 0, ReportModeAB, HintDepth);
+  }
+  if (K || L) {
+    std::fputs("Hint: ", stdout);
+    PrintMove(K, L);
+    std::fputs("\n", stdout);
+  }
 }
 
 // The clock commands.
 // A line that gives all the numbers of one of the two forms sets the clock; any other
 // changes nothing.
-void Level(const char* line)
-{
-    int moves, minutes, seconds = 0, increment;
-    if (std::sscanf(line, "level %d %d %d", &moves, &minutes, &increment) == 3 ||
-        std::sscanf(line, "level %d %d:%d %d", &moves, &minutes, &seconds, &increment) == 4) {
-        ControlMoves = moves;
-        MovesLeft = ControlMoves;
-        ControlTime = static_cast<int>(static_cast<unsigned>(minutes) * 60000u + static_cast<unsigned>(seconds) * 1000u);
-        TimeLeft = ControlTime;
-        Increment = static_cast<int>(static_cast<unsigned>(increment) * 1000u);
-    }
+void Level(const char *line) {
+  int moves, minutes, seconds = 0, increment;
+  if (std::sscanf(line, "level %d %d %d", &moves, &minutes, &increment) == 3 ||
+      std::sscanf(line, "level %d %d:%d %d", &moves, &minutes, &seconds, &increment) == 4) {
+    ControlMoves = moves;
+    MovesLeft = ControlMoves;
+    ControlTime =
+        static_cast<int>(static_cast<unsigned>(minutes) * 60000u + static_cast<unsigned>(seconds) * 1000u);
+    TimeLeft = ControlTime;
+    Increment = static_cast<int>(static_cast<unsigned>(increment) * 1000u);
+  }
 }
 
 // st, sd and time change nothing without a number.
-void SetTime(const char* line)
-{
-    if (!ReadNumber("st %d", line, &ControlTime)) return;
-    ControlMoves = 1;
-    MovesLeft = 1;
-    ControlTime = static_cast<int>(static_cast<unsigned>(ControlTime) * 1000u);
-    TimeLeft = ControlTime;
-    Increment = 0;
+void SetTime(const char *line) {
+  if (!ReadNumber("st %d", line, &ControlTime)) return;
+  ControlMoves = 1;
+  MovesLeft = 1;
+  ControlTime = static_cast<int>(static_cast<unsigned>(ControlTime) * 1000u);
+  TimeLeft = ControlTime;
+  Increment = 0;
 }
 
-void Go()
-{
-    EngineSide = Side;
-    MovesLeft = -((GamePtr + (Side == White ? 1 : 0)) >> 1);
-    while (ControlMoves > 0 && MovesLeft <= 0) MovesLeft += ControlMoves;
+void Go() {
+  EngineSide = Side;
+  MovesLeft = -((GamePtr + (Side == White ? 1 : 0)) >> 1);
+  while (ControlMoves > 0 && MovesLeft <= 0) MovesLeft += ControlMoves;
 }
 
-void NewGame()
-{
-    InitGame();
-    GamePtr = HistPtr = 0;
-    Start.edited = false;
-    Start.moves = 0;
-    Unchecked = false;
-    EngineSide = Black;
-    TimeLeft = ControlTime;
-    MovesLeft = ControlMoves;
-    std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+void NewGame() {
+  InitGame();
+  GamePtr = HistPtr = 0;
+  Start.edited = false;
+  Start.moves = 0;
+  Unchecked = false;
+  EngineSide = Black;
+  TimeLeft = ControlTime;
+  MovesLeft = ControlMoves;
+  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
 }
 }  // namespace
 
-void CopyBoard(int index)
-{
-    for (int j = 0; j < SnapshotBytes; ++j) HistoryBoards[index][j] = static_cast<unsigned char>(b[j + (j & 0x38)]);
-    if (!(O & M)) HistoryBoards[index][((O & 7) + O) >> 1] |= EpMark;
+void CopyBoard(int index) {
+  for (int j = 0; j < SnapshotBytes; ++j)
+    HistoryBoards[index][j] = static_cast<unsigned char>(b[j + (j & 0x38)]);
+  if (!(O & M)) HistoryBoards[index][((O & 7) + O) >> 1] |= EpMark;
 }
 
-int PrintResult(int side)
-{
-    // Third occurrence of the position with the same side to move, among the snapshots
-    // written since the game began.
-    int count = 0;
-    for (int k = 2; k <= RepetitionSpan && k <= GamePtr; k += 2) {
-        if (std::memcmp(HistoryBoards[HistPtr], HistoryBoards[(HistPtr - k) & (HistorySize - 1)], SnapshotBytes) == 0 &&
-            ++count == 2) {
-            std::fputs("1/2-1/2 {Draw by repetition}\n", stdout);
-            return 1;
-        }
+int PrintResult(int side) {
+  // Third occurrence of the position with the same side to move, among the snapshots
+  // written since the game began.
+  int count = 0;
+  for (int k = 2; k <= RepetitionSpan && k <= GamePtr; k += 2) {
+    if (std::memcmp(HistoryBoards[HistPtr], HistoryBoards[(HistPtr - k) & (HistorySize - 1)],
+                    SnapshotBytes) == 0 &&
+        ++count == 2) {
+      std::fputs("1/2-1/2 {Draw by repetition}\n", stdout);
+      return 1;
     }
-    // A short search finds whether the side to move has a move.
-    const int r = EditionC ? D(side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 2) : Search(side, 0, ReportModeAB, PlayDepth);
-    // No move and a draw score (the nudge toward the evaluation may add one): stalemate.
-    if ((r == 0 || r == 1) && K == 0 && L == 0) {
-        std::fputs("1/2-1/2 {Stalemate}\n", stdout);
-        return 2;
-    }
-    if (r == (EditionC ? -I / 2 : 1 - I)) {
-        std::fputs(side == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n", stdout);
-        return 3;
-    }
-    if (Fifty >= FiftyMoves) {
-        std::fputs("1/2-1/2 {Draw by fifty move rule}\n", stdout);
-        return 4;
-    }
-    return 0;
+  }
+  // A short search finds whether the side to move has a move.
+  const int r = EditionC ? D(side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 2)
+                         : Search(side, 0, ReportModeAB, PlayDepth);
+  // No move and a draw score (the nudge toward the evaluation may add one): stalemate.
+  if ((r == 0 || r == 1) && K == 0 && L == 0) {
+    std::fputs("1/2-1/2 {Stalemate}\n", stdout);
+    return 2;
+  }
+  if (r == (EditionC ? -I / 2 : 1 - I)) {
+    std::fputs(side == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n", stdout);
+    return 3;
+  }
+  if (Fifty >= FiftyMoves) {
+    std::fputs("1/2-1/2 {Draw by fifty move rule}\n", stdout);
+    return 4;
+  }
+  return 0;
 }
 
-int RunDriver(int argc, char** argv)
-{
-    return RunDriverFrom(stdin, argc, argv);
-}
+int RunDriver(int argc, char **argv) { return RunDriverFrom(stdin, argc, argv); }
 
-void ResetDriver()
-{
-    std::memset(GameHistory, 0, sizeof GameHistory);
-    GamePtr = HistPtr = 0;
-    std::memset(HistoryBoards, 0, sizeof HistoryBoards);
-    MovesLeft = TimeLeft = 0;
-    ControlMoves = Increment = 0;
-    SearchNr = 0;
-    Start = Base{};
-    Unchecked = false;
-    U = DefaultU;
-    K = 0;
-    L = 0;
-    N = 0;
-    PromPiece = 0;
-    Post = 0;
-    Ticks = 0;
-    tlim = 0;
+void ResetDriver() {
+  std::memset(GameHistory, 0, sizeof GameHistory);
+  GamePtr = HistPtr = 0;
+  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  MovesLeft = TimeLeft = 0;
+  ControlMoves = Increment = 0;
+  SearchNr = 0;
+  Start = Base{};
+  Unchecked = false;
+  U = DefaultU;
+  K = 0;
+  L = 0;
+  N = 0;
+  PromPiece = 0;
+  Post = 0;
+  Ticks = 0;
+  tlim = 0;
 }
 
 namespace {
 
 // The hash table: 2^n entries when the command line gives n, else the default size; a table
 // that cannot be had is asked for at half the size until one can. False when none can.
-bool AllocateTable(int argc, char** argv)
-{
-    if (argc > 1) {
-        char* end = nullptr;
-        const long n = std::strtol(argv[1], &end, 10);
-        if (end != argv[1]) U = (1u << (static_cast<unsigned long>(n) & 31)) - 1;
-    }
-    for (;;) {
-        A = static_cast<Entry*>(std::calloc(TableEntries(), sizeof(Entry)));
-        if (A || U == 0) break;
-        U >>= 1;
-    }
-    return A != nullptr;
+bool AllocateTable(int argc, char **argv) {
+  if (argc > 1) {
+    char *end = nullptr;
+    const long n = std::strtol(argv[1], &end, 10);
+    if (end != argv[1]) U = (1u << (static_cast<unsigned long>(n) & 31)) - 1;
+  }
+  for (;;) {
+    A = static_cast<Entry *>(std::calloc(TableEntries(), sizeof(Entry)));
+    if (A || U == 0) break;
+    U >>= 1;
+  }
+  return A != nullptr;
 }
 
 // One command line (its first word in `command`). False for quit.
-bool Command(char* line, const char* command)
-{
-    if (!std::strcmp(command, "xboard")) {
-    } else if (!std::strcmp(command, "new")) {
-        NewGame();
-    } else if (!std::strcmp(command, "quit")) {
-        return false;
-    } else if (!std::strcmp(command, "force")) {
-        EngineSide = 0;
-    } else if (!std::strcmp(command, "white")) {
-        Side = White;
-        EngineSide = Black;
-        Unchecked = true;
-    } else if (!std::strcmp(command, "black")) {
-        Side = Black;
-        EngineSide = White;
-        Unchecked = true;
-    } else if (!std::strcmp(command, "st")) {
-        SetTime(line);
-    } else if (!std::strcmp(command, "sd")) {
-        // Edition a counts two more iterations (wrapping, whatever number was typed).
-        if (ReadNumber("sd %d", line, &MaxDepth) && EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
-    } else if (!std::strcmp(command, "level")) {
-        Level(line);
-    } else if (!std::strcmp(command, "time")) {
-        if (ReadNumber("time %d", line, &TimeLeft)) TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
-    } else if (!std::strcmp(command, "otim")) {
-    } else if (!std::strcmp(command, "go")) {
-        Go();
-    } else if (!std::strcmp(command, "hint")) {
-        Hint();
-    } else if (!std::strcmp(command, "undo")) {
-        TakeBack(1);
-    } else if (!std::strcmp(command, "remove")) {
-        TakeBack(2);
-    } else if (!std::strcmp(command, "post")) {
-        Post = 1;
-    } else if (!std::strcmp(command, "nopost")) {
-        Post = 0;
-    } else if (!std::strcmp(command, "edit")) {
-        Edit(line);
-    } else {
-        UserMove(line, command);
-    }
-    return true;
+bool Command(char *line, const char *command) {
+  if (!std::strcmp(command, "xboard")) {
+  } else if (!std::strcmp(command, "new")) {
+    NewGame();
+  } else if (!std::strcmp(command, "quit")) {
+    return false;
+  } else if (!std::strcmp(command, "force")) {
+    EngineSide = 0;
+  } else if (!std::strcmp(command, "white")) {
+    Side = White;
+    EngineSide = Black;
+    Unchecked = true;
+  } else if (!std::strcmp(command, "black")) {
+    Side = Black;
+    EngineSide = White;
+    Unchecked = true;
+  } else if (!std::strcmp(command, "st")) {
+    SetTime(line);
+  } else if (!std::strcmp(command, "sd")) {
+    // Edition a counts two more iterations (wrapping, whatever number was typed).
+    if (ReadNumber("sd %d", line, &MaxDepth) && EditionA)
+      MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
+  } else if (!std::strcmp(command, "level")) {
+    Level(line);
+  } else if (!std::strcmp(command, "time")) {
+    if (ReadNumber("time %d", line, &TimeLeft))
+      TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
+  } else if (!std::strcmp(command, "otim")) {
+  } else if (!std::strcmp(command, "go")) {
+    Go();
+  } else if (!std::strcmp(command, "hint")) {
+    Hint();
+  } else if (!std::strcmp(command, "undo")) {
+    TakeBack(1);
+  } else if (!std::strcmp(command, "remove")) {
+    TakeBack(2);
+  } else if (!std::strcmp(command, "post")) {
+    Post = 1;
+  } else if (!std::strcmp(command, "nopost")) {
+    Post = 0;
+  } else if (!std::strcmp(command, "edit")) {
+    Edit(line);
+  } else {
+    UserMove(line, command);
+  }
+  return true;
 }
 
 }  // namespace
 
-int RunDriverFrom(std::FILE* in, int argc, char** argv)
-{
-    In = in;
-    if (!AllocateTable(argc, argv)) return 0;
-    std::signal(SIGINT, SIG_IGN);
-    std::fputs("\n", stdout);
-    InitEngine();
-    // The start position. The table comes zeroed from calloc, so edition c's clear of its locks
-    // is not repeated here: the table's pages are touched only once the engine uses them.
-    InitBoard();
-    EngineSide = 0;
-    ControlTime = 10000;
-    MaxDepth = 97;
+int RunDriverFrom(std::FILE *in, int argc, char **argv) {
+  In = in;
+  if (!AllocateTable(argc, argv)) return 0;
+  std::signal(SIGINT, SIG_IGN);
+  std::fputs("\n", stdout);
+  InitEngine();
+  // The start position. The table comes zeroed from calloc, so edition c's clear of its locks
+  // is not repeated here: the table's pages are touched only once the engine uses them.
+  InitBoard();
+  EngineSide = 0;
+  ControlTime = 10000;
+  MaxDepth = 97;
 
-    // The engine moves whenever it is its side's turn; otherwise the next line is a command.
-    char line[LineSize];
-    char command[LineSize];
-    for (;;) {
-        std::fflush(stdout);
-        if (Side == EngineSide) {
-            EngineTurn();
-            continue;
-        }
-        if (!ReadLine(line)) break;
-        // A line of white space only does nothing.
-        if (line[0] == '\n' || std::sscanf(line, "%255s", command) != 1) continue;
-        if (!Command(line, command)) break;
-    }
+  // The engine moves whenever it is its side's turn; otherwise the next line is a command.
+  char line[LineSize];
+  char command[LineSize];
+  for (;;) {
     std::fflush(stdout);
-    return 0;
+    if (Side == EngineSide) {
+      EngineTurn();
+      continue;
+    }
+    if (!ReadLine(line)) break;
+    // A line of white space only does nothing.
+    if (line[0] == '\n' || std::sscanf(line, "%255s", command) != 1) continue;
+    if (!Command(line, command)) break;
+  }
+  std::fflush(stdout);
+  return 0;
 }

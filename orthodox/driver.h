@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-constexpr int HistorySize = 1024;   // moves in the game record, snapshots in the ring
+constexpr int HistorySize = 1024;  // moves in the game record, snapshots in the ring
 constexpr int SnapshotBytes = 64;
 
 extern int GameHistory[HistorySize];
@@ -20,9 +20,9 @@ void CopyBoard(int index);
 int PrintResult(int side);
 // Size the table from the command line, allocate it, and run the command loop until quit
 // or the end of input.
-int RunDriver(int argc, char** argv);
+int RunDriver(int argc, char **argv);
 // The same command loop reading its lines from `in` (it returns on quit and at the end of
 // input); ResetDriver first brings the driver's state back to that of a fresh process, so
 // that the loop can run many times in one process.
-int RunDriverFrom(std::FILE* in, int argc, char** argv);
+int RunDriverFrom(std::FILE *in, int argc, char **argv);
 void ResetDriver();

@@ -1,7 +1,4 @@
 // An orthodox chess engine for an XBoard-protocol interface (protocol version 1).
 #include "driver.h"
 
-int main(int argc, char** argv)
-{
-    return RunDriver(argc, argv);
-}
+int main(int argc, char **argv) { return RunDriver(argc, argv); }

@@ -11,11 +11,11 @@
 // side: colour bit of the side to move; alpha, beta: the window; eval: the evaluation for
 // the side to move; J, Z: index and lock keys; epSquare: e.p. square or S; lastTo: the
 // to-square of the move that led here, or the driver's mode; depth: iterations wanted.
-int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int epSquare,
-      int lastTo, int depth);
+int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z, int epSquare, int lastTo,
+      int depth);
 
 // The driver's call modes (lastTo values).
-constexpr int ThinkMode = 8;        // think (and, in editions a and b, play)
-constexpr int PlayMode = 9;         // edition c: play the move K-L
-constexpr int ReportModeAB = 129;   // editions a, b: leave the best move in K and L
-constexpr int ReportModeC = 10;     // edition c: leave the best move in K and L
+constexpr int ThinkMode = 8;       // think (and, in editions a and b, play)
+constexpr int PlayMode = 9;        // edition c: play the move K-L
+constexpr int ReportModeAB = 129;  // editions a, b: leave the best move in K and L
+constexpr int ReportModeC = 10;    // edition c: leave the best move in K and L

@@ -16,38 +16,35 @@
 
 namespace {
 // A byte that ends a line in this edition (ttychess-e also ends one at 128 and above).
-bool EndsLine(std::uint8_t c)
-{
-    constexpr int LastTerminator = 10;
-    return EdE ? static_cast<signed char>(c) <= LastTerminator : c <= LastTerminator;
+bool EndsLine(std::uint8_t c) {
+  constexpr int LastTerminator = 10;
+  return EdE ? static_cast<signed char>(c) <= LastTerminator : c <= LastTerminator;
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The boards printed are of no interest here; the sanitizers report on stderr.
-    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-    return 0;
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // The boards printed are of no interest here; the sanitizers report on stderr.
+  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    std::vector<std::uint8_t> lines;
-    bool lineStart = true;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (lineStart && data[i] == '\n') continue;
-        lines.push_back(data[i]);
-        lineStart = EndsLine(data[i]);
-    }
-    if (lines.empty()) return 0;  // fmemopen refuses an empty buffer; end of input at once
-    std::FILE* in = fmemopen(lines.data(), lines.size(), "r");
-    if (!in) return 0;
-    // A fresh game: the generator where a new process starts it, an empty table, the
-    // search counter at its start.
-    crt_srand(1);
-    ResetTable();
-    SearchNr = 1;
-    RunConsoleFrom(in);
-    std::fclose(in);
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  std::vector<std::uint8_t> lines;
+  bool lineStart = true;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (lineStart && data[i] == '\n') continue;
+    lines.push_back(data[i]);
+    lineStart = EndsLine(data[i]);
+  }
+  if (lines.empty()) return 0;  // fmemopen refuses an empty buffer; end of input at once
+  std::FILE *in = fmemopen(lines.data(), lines.size(), "r");
+  if (!in) return 0;
+  // A fresh game: the generator where a new process starts it, an empty table, the
+  // search counter at its start.
+  crt_srand(1);
+  ResetTable();
+  SearchNr = 1;
+  RunConsoleFrom(in);
+  std::fclose(in);
+  return 0;
 }

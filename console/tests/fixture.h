@@ -42,6 +42,6 @@ extern const Diagram StartDiagram;
 
 // Every test starts from a new game.
 class Console : public ::testing::Test {
-protected:
-    void SetUp() override { NewGame(); }
+ protected:
+  void SetUp() override { NewGame(); }
 };

@@ -7,8 +7,7 @@ constexpr Tick Step = 0x7FFFFFFF;
 Tick Now;
 }  // namespace
 
-Tick GetTickCount()
-{
-    Now += Step;
-    return Now;
+Tick GetTickCount() {
+  Now += Step;
+  return Now;
 }

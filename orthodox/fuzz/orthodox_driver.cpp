@@ -14,31 +14,29 @@
 namespace {
 char Name[] = "xbortho";
 char TableExponent[] = "12";  // a small table: 2^12 entries
-char* Args[] = {Name, TableExponent, nullptr};
+char *Args[] = {Name, TableExponent, nullptr};
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The engine's answers are of no interest here; the sanitizers report on stderr.
-    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-    return 0;
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // The engine's answers are of no interest here; the sanitizers report on stderr.
+  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0) return 0;  // fmemopen refuses an empty buffer; end of input at once
-    std::FILE* in = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
-    if (!in) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (size == 0) return 0;  // fmemopen refuses an empty buffer; end of input at once
+  std::FILE *in = fmemopen(const_cast<std::uint8_t *>(data), size, "r");
+  if (!in) return 0;
     // The key table comes from the unseeded generator: start it where a new process does.
 #if defined(XBORTHO_EDITION_C)
-    std::srand(1);
+  std::srand(1);
 #else
-    crt_srand(1);
+  crt_srand(1);
 #endif
-    ResetDriver();
-    RunDriverFrom(in, 2, Args);
-    std::fclose(in);
-    std::free(A);
-    A = nullptr;
-    return 0;
+  ResetDriver();
+  RunDriverFrom(in, 2, Args);
+  std::fclose(in);
+  std::free(A);
+  A = nullptr;
+  return 0;
 }

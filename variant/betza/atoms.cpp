@@ -7,6 +7,7 @@ namespace betza {
 
 namespace {
 
+// clang-format off
 const Atom Atoms[] = {
     {'W', 0, 1, "wazir", "rook"},        {'F', 1, 1, "ferz", "bishop"},
     {'D', 0, 2, "dabbaba", "dabbaba rider"}, {'N', 1, 2, "knight", "nightrider"},
@@ -14,6 +15,7 @@ const Atom Atoms[] = {
     {'C', 1, 3, "camel", "camel rider"}, {'Z', 2, 3, "zebra", "zebra rider"},
     {'G', 3, 3, "tripper", "tripper rider"},
 };
+// clang-format on
 
 // One direction letter as a condition on an image (x files right, y ranks forward).
 bool Holds(char c, Vec v) {
@@ -86,7 +88,7 @@ unsigned AllDirs(int a, int b) {
 bool IsPair(int a, int b, char x, char y) {
   const bool fb = x == 'f' || x == 'b';
   const bool lr = x == 'l' || x == 'r';
-  if (a == 0) return false;  // orthogonal leaps: every letter stands alone
+  if (a == 0) return false;                         // orthogonal leaps: every letter stands alone
   if (a == b) return fb && (y == 'l' || y == 'r');  // diagonal: fl, fr, bl, br
   // oblique leaps: fl, fs (the wide forward images), ff (the narrow ones), lv, ll, ...
   if (fb) return y == 'l' || y == 'r' || y == 's' || y == x;
@@ -119,13 +121,19 @@ bool DirLetters(int a, int b, unsigned dirs, std::string groups[MaxImages], int 
   const std::string letters = "fblrvs";
   for (char x : letters) {
     unsigned m = Mask(a, b, x, 0);
-    if (m && (m & ~dirs) == 0) { cand[n] = std::string(1, x); mask[n++] = m; }
+    if (m && (m & ~dirs) == 0) {
+      cand[n] = std::string(1, x);
+      mask[n++] = m;
+    }
   }
   for (char x : letters)
     for (char y : letters)
       if (IsPair(a, b, x, y)) {
         unsigned m = Mask(a, b, x, y);
-        if (m && (m & ~dirs) == 0) { cand[n] = std::string{x, y}; mask[n++] = m; }
+        if (m && (m & ~dirs) == 0) {
+          cand[n] = std::string{x, y};
+          mask[n++] = m;
+        }
       }
   // Cover dirs greedily, each time with the group that adds most images; when the groups
   // are to be written one by one, take only groups that do not overlap, so that no step
@@ -138,7 +146,10 @@ bool DirLetters(int a, int b, unsigned dirs, std::string groups[MaxImages], int 
       for (int i = 0; i < n; i++) {
         if (disjoint && (mask[i] & covered)) continue;
         int fresh = __builtin_popcount(mask[i] & ~covered);
-        if (fresh > bestNew) { best = i; bestNew = fresh; }
+        if (fresh > bestNew) {
+          best = i;
+          bestNew = fresh;
+        }
       }
       if (best < 0 || count == MaxImages) return false;
       groups[count++] = cand[best];

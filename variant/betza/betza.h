@@ -30,12 +30,12 @@ enum Kind {
 // its modifiers.
 struct Component {
   Kind kind = Plain;
-  int modes = 3;         // capture bit (1) and quiet bit (2): c, m, or both
-  int a = 0, b = 1;      // the leap: a squares one way and b the other (W = 0,1, N = 1,2)
-  bool rider = false;    // repeats its leap along the ray
-  bool cylinder = false; // o: files wrap around the board's edges
-  unsigned dirs = 0;     // the mirror images of the leap it uses (bit k: Images()[k])
-  int reach = 2;         // castling: the squares the king moves (O2, O3, ...)
+  int modes = 3;          // capture bit (1) and quiet bit (2): c, m, or both
+  int a = 0, b = 1;       // the leap: a squares one way and b the other (W = 0,1, N = 1,2)
+  bool rider = false;     // repeats its leap along the ray
+  bool cylinder = false;  // o: files wrap around the board's edges
+  unsigned dirs = 0;      // the mirror images of the leap it uses (bit k: Images()[k])
+  int reach = 2;          // castling: the squares the king moves (O2, O3, ...)
 };
 
 // A leap's direction as White sees it: x files to the right, y ranks forward.
@@ -84,14 +84,14 @@ namespace betza {
 
 // One piece type of a section of vrnx.ini, as the reader loads it.
 struct PieceType {
-  char letter;              // as written: lower case when the piece is drawn to the centre
+  char letter;  // as written: lower case when the piece is drawn to the centre
   int value;
   std::vector<Step> steps;
 };
 
 struct Section {
   int width = 0;
-  int start[32] = {};  // the back ranks: White's in 0.., Black's in 16..
+  int start[32] = {};            // the back ranks: White's in 0.., Black's in 16..
   std::vector<PieceType> types;  // types 1, 2, ...
 };
 

@@ -43,7 +43,7 @@ struct Word {
   int mode;    // what a switch XORs into them
   int change;  // what a per-step switch XORs into the step vector
   bool lame, cylinder, fixed;
-  int moves;   // capture and quiet rights of the first square
+  int moves;  // capture and quiet rights of the first square
 };
 
 Word Decode(int g) {
@@ -84,8 +84,8 @@ bool HopperStep(const Word &w, Component &part, bool &quietBefore, std::string &
 
 // Pass-through: the pawn's double step, or castling, whose king's second step, after the
 // switch, takes it reach squares in all.
-bool PassThroughStep(const Step &s, const Reading &d, const Word &w, bool black, bool pawn,
-                     Component &part, std::string &why) {
+bool PassThroughStep(const Step &s, const Reading &d, const Word &w, bool black, bool pawn, Component &part,
+                     std::string &why) {
   const int after = PassThrough ^ w.mode;
   if (!(after & RightStop) || !(after & (RightCapture | RightQuiet))) {
     why = "a pass-through step whose second square does not end the move";
@@ -133,8 +133,7 @@ bool LameStraight(const Step &s, const Word &w, bool black, Component &part, std
 
 // Bent lame leap: an empty first step, then the per-step switch gives the second step its
 // direction and rights.
-bool LameBent(const Step &s, const Reading &d, const Word &w, bool black, Component &part,
-              std::string &why) {
+bool LameBent(const Step &s, const Reading &d, const Word &w, bool black, Component &part, std::string &why) {
   const int r2 = s.r ^ w.change;
   Reading second, total;
   if (Read(r2, black, second) && IsUnit(d) && IsUnit(second) && Read(s.r + r2, black, total)) {
@@ -185,8 +184,7 @@ bool One(const Step &s, bool black, bool pawn, Component &part, bool &quietBefor
   }
   if ((w.nibble & RightHop) && w.fixed && !w.lame && w.change == 0)
     return HopperStep(w, part, quietBefore, why);
-  if (w.nibble == PassThrough && !w.lame && !w.fixed)
-    return PassThroughStep(s, d, w, black, pawn, part, why);
+  if (w.nibble == PassThrough && !w.lame && !w.fixed) return PassThroughStep(s, d, w, black, pawn, part, why);
   if (w.lame && w.mode == 0 && (w.nibble & RightStop) && !(w.nibble & RightHop) && w.moves)
     return LameStraight(s, w, black, part, why);
   if (!w.lame && w.nibble == 0 && !w.fixed && (w.mode & RightStop) && (w.mode & (RightCapture | RightQuiet)))

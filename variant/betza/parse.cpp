@@ -11,16 +11,16 @@ namespace {
 
 // The modifiers collected before one atom.
 struct Modifiers {
-  std::string dirs;      // direction letters in their order
+  std::string dirs;  // direction letters in their order
   bool m = false, c = false, p = false, g = false, n = false, i = false, o = false;
-  std::string all;       // every modifier letter, for messages
+  std::string all;  // every modifier letter, for messages
 };
 
 std::string Quote(char c) { return std::string("'") + c + "'"; }
 
 // Adds one leap of an atom with the collected modifiers; false with an error.
-bool AddLeap(const Atom &t, bool rider, const Modifiers &mod, std::vector<Component> &out,
-             unsigned &selected, std::string &error) {
+bool AddLeap(const Atom &t, bool rider, const Modifiers &mod, std::vector<Component> &out, unsigned &selected,
+             std::string &error) {
   Component part;
   part.a = t.a;
   part.b = t.b;
@@ -56,15 +56,19 @@ bool AddLeap(const Atom &t, bool rider, const Modifiers &mod, std::vector<Compon
 bool AddAtom(char letter, bool doubled, int reach, const Modifiers &mod, std::vector<Component> &out,
              std::string &error) {
   // Modifiers that cannot stand together, or only with some atoms.
-  if (mod.p && mod.g) { error = "modifiers 'p' and 'g' exclude each other"; return false; }
+  if (mod.p && mod.g) {
+    error = "modifiers 'p' and 'g' exclude each other";
+    return false;
+  }
   if ((mod.p || mod.g) && (mod.n || mod.i)) {
     error = std::string("modifier ") + (mod.p ? "'p'" : "'g'") + " does not combine with " +
             (mod.i ? "'i'" : "'n'");
     return false;
   }
   if (mod.i && !mod.n) {
-    error = "modifier 'i' cannot be expressed without 'n': the initial step is the pawn's "
-            "double step across an empty square (inD, inA)";
+    error =
+        "modifier 'i' cannot be expressed without 'n': the initial step is the pawn's "
+        "double step across an empty square (inD, inA)";
     return false;
   }
   if (letter == 'O') {
@@ -89,10 +93,23 @@ bool AddAtom(char letter, bool doubled, int reach, const Modifiers &mod, std::ve
   const Atom *first = nullptr, *second = nullptr;
   bool rider = doubled;
   switch (letter) {
-    case 'R': first = AtomOf('W'); rider = true; break;
-    case 'B': first = AtomOf('F'); rider = true; break;
-    case 'Q': first = AtomOf('W'); second = AtomOf('F'); rider = true; break;
-    case 'K': first = AtomOf('W'); second = AtomOf('F'); break;
+    case 'R':
+      first = AtomOf('W');
+      rider = true;
+      break;
+    case 'B':
+      first = AtomOf('F');
+      rider = true;
+      break;
+    case 'Q':
+      first = AtomOf('W');
+      second = AtomOf('F');
+      rider = true;
+      break;
+    case 'K':
+      first = AtomOf('W');
+      second = AtomOf('F');
+      break;
     default: first = AtomOf(letter);
   }
   if (first == nullptr) {
@@ -105,8 +122,8 @@ bool AddAtom(char letter, bool doubled, int reach, const Modifiers &mod, std::ve
   }
   if ((mod.p || mod.g) && !rider) {
     error = std::string("modifier ") + (mod.p ? "'p'" : "'g'") + " needs a rider atom (" +
-            (mod.p ? "p" : "g") + "R, " + (mod.p ? "p" : "g") + "B, " + (mod.p ? "p" : "g") +
-            "NN), not " + Quote(letter);
+            (mod.p ? "p" : "g") + "R, " + (mod.p ? "p" : "g") + "B, " + (mod.p ? "p" : "g") + "NN), not " +
+            Quote(letter);
     return false;
   }
   if (mod.i && (second || rider || (letter != 'D' && letter != 'A'))) {
@@ -160,8 +177,8 @@ bool TakeAtom(const std::string &text, size_t &k, const Modifiers &mod, std::vec
   if (c == 'O' && k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1]))) {
     reach = text[k + 1] - '0';
     if (reach < 2 || reach > MaxCastlingReach) {
-      error = std::string("castling 'O") + text[k + 1] +
-              "' cannot be expressed: the king moves 2 to 7 squares";
+      error =
+          std::string("castling 'O") + text[k + 1] + "' cannot be expressed: the king moves 2 to 7 squares";
       return false;
     }
     k++;

@@ -67,9 +67,7 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
         out.push_back({r, RightHop | ModeNibble(RightHop ^ after) | cyl});
         break;
       }
-      case Lame:
-        out.push_back(LameLine(part, v, r, black, cyl));
-        break;
+      case Lame: out.push_back(LameLine(part, v, r, black, cyl)); break;
       case Initial: {
         // a pass-through step across an empty square, then the mode switch gives the
         // second square the rights of the move

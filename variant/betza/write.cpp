@@ -86,11 +86,14 @@ std::string Explain(const std::vector<Component> &parts) {
       case Initial: s = "on its first move, " + Article(t->name) + " leap across an empty square"; break;
       case Lame: s = "as a lame " + std::string(t->name) + " (blocked by a piece on its path)"; break;
       case Hopper: s = "as " + Article(t->riderName) + " after jumping one piece"; break;
-      case Grasshop: s = "to the square right behind the first piece on " + Article(t->riderName) + " line"; break;
+      case Grasshop:
+        s = "to the square right behind the first piece on " + Article(t->riderName) + " line";
+        break;
       case Plain: s = "as " + Article(c.rider ? t->riderName : t->name); break;
     }
-    const char *modes = c.modes == RightQuiet ? "moves without capturing "
-                        : c.modes == RightCapture ? "captures only " : "moves and captures ";
+    const char *modes = c.modes == RightQuiet     ? "moves without capturing "
+                        : c.modes == RightCapture ? "captures only "
+                                                  : "moves and captures ";
     if (c.kind != Castling) s = modes + s;
     std::string groups[MaxImages];
     int count = 0;

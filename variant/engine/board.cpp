@@ -32,7 +32,7 @@ int U = DefaultMask;
 namespace {
 
 constexpr int Rows = 8;
-constexpr int PhaseSkipColumn = 3; // the pieces on this column do not count in R
+constexpr int PhaseSkipColumn = 3;  // the pieces on this column do not count in R
 
 // Centre value of column c, row r: squared distance from column BW/2 and row 3.5, truncated.
 int CentreValue(int c, int r) {

@@ -17,7 +17,7 @@ constexpr int PhaseCentre = 76;       // R at which the pawn-move term is neutra
 constexpr int RandomShift = 10;
 constexpr int RandomMask = 31;
 constexpr int RandomCentre = 16;
-constexpr int RandomMoves = 6;        // the random term varies the first moves of a game
+constexpr int RandomMoves = 6;  // the random term varies the first moves of a game
 
 // Centralisation, read before the make: moving towards the centre gains.
 inline int Centralisation(const Move &m) {
@@ -41,8 +41,7 @@ inline int AfterMake(const Move &m, bool root, int &i) {
     b[m.to] = static_cast<signed char>(b[m.to] + W);
     i += W >> sh;
   }
-  if (root && GamePtr < RandomMoves)
-    pos += ((std::rand() >> RandomShift) & RandomMask) - RandomCentre;
+  if (root && GamePtr < RandomMoves) pos += ((std::rand() >> RandomShift) & RandomMask) - RandomCentre;
   return pos;
 }
 

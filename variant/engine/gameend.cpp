@@ -6,18 +6,17 @@
 #include "vornix.h"
 
 namespace {
-constexpr int SkipMark = 64;         // marks the skip square of the last move in a snapshot
+constexpr int SkipMark = 64;  // marks the skip square of the last move in a snapshot
 constexpr int RepetitionWindow = 100;
 constexpr int FiftyMovePlies = 100;
-constexpr int Occurrences = 2;       // earlier occurrences that make a repetition
+constexpr int Occurrences = 2;  // earlier occurrences that make a repetition
 
 // Repetition: the current snapshot twice before, with the same side to move, within 100
 // plies and not before ring index 0.
 bool Repeated() {
   int count = 0;
   for (int j = 2; j <= RepetitionWindow && j <= HistPtr; j += 2) {
-    if (std::memcmp(HistoryBoards[HistPtr], HistoryBoards[(HistPtr - j) & RingMask],
-                    SnapshotBytes) != 0)
+    if (std::memcmp(HistoryBoards[HistPtr], HistoryBoards[(HistPtr - j) & RingMask], SnapshotBytes) != 0)
       continue;
     count++;
     if (count == Occurrences) return true;

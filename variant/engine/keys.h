@@ -26,9 +26,7 @@ inline uint32_t IndexKey(int code, int q) { return Word(q + S * (code & 31)); }
 inline uint32_t LockKey(int code, int q) { return Word(q + S * (code & 31) + 4); }
 
 // Add a 32-bit difference to a key, wrapping.
-inline int Add(int key, uint32_t delta) {
-  return static_cast<int>(static_cast<uint32_t>(key) + delta);
-}
+inline int Add(int key, uint32_t delta) { return static_cast<int>(static_cast<uint32_t>(key) + delta); }
 
 // The lock of the position stored in and compared with its entry: Z with the side to move
 // added, so that the same board with the other side to move never passes for it. The slot's
@@ -38,8 +36,7 @@ inline int32_t Lock(int side) { return Add(Z, static_cast<uint32_t>(side)); }
 
 // The slot of the position: J plus the side and e.p. square, masked with U.
 inline HashEntry *Slot(int side, int epSquare) {
-  uint32_t i = static_cast<uint32_t>(J) +
-               static_cast<uint32_t>(side + S) * static_cast<uint32_t>(epSquare);
+  uint32_t i = static_cast<uint32_t>(J) + static_cast<uint32_t>(side + S) * static_cast<uint32_t>(epSquare);
   return A + (i & static_cast<uint32_t>(U));
 }
 

@@ -25,11 +25,11 @@ struct Move {
 namespace movegen {
 
 constexpr int ByteMask = 255;
-constexpr int RowMask = 112;       // the row part of a square number
+constexpr int RowMask = 112;  // the row part of a square number
 constexpr int ColumnMask = 15;
-constexpr int WrapColumn = 13;     // columns above this are a step past the left edge
-constexpr int RightsNibble = 15;   // bits 0-3 of a rights word; also the mode nibble's width
-constexpr int PassThrough = 4;     // a rights nibble of exactly 4: pass-through step
+constexpr int WrapColumn = 13;    // columns above this are a step past the left edge
+constexpr int RightsNibble = 15;  // bits 0-3 of a rights word; also the mode nibble's width
+constexpr int PassThrough = 4;    // a rights nibble of exactly 4: pass-through step
 // Longest ray the scan follows. No piece of a real variant reaches it (a slider crosses at
 // most 11 squares, a cylinder hopper goes round a row of 12 at most twice), but a hopper on a
 // cylinder without a stop, or a step whose mode switch sends it back and forth, would never
@@ -82,8 +82,8 @@ inline void BuildNext(int width) {
 // piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
 // rights), then starts over with its normal steps.
 template <class Visitor>
-inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool hashFirst,
-                      int hashTarget, Visitor &visitor) {
+inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
+                      Visitor &visitor) {
   using namespace movegen;
   // A castling skip square lies on a back row; its test covers the squares beside it.
   const bool castleTest = epSquare < 16 || (epSquare ^ RowMask) < 16;
@@ -158,10 +158,10 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
               (p <= BlackPawn || CastlingAllowed(side, x, r, G, H))) {
             skip = y;  // double step or castling: pass this square, keep it as skip square
           } else if (!held && (g & RightStop)) {
-            v = 1;     // a leaper's ray ends after one step
+            v = 1;  // a leaper's ray ends after one step
           }
           if (held && (g & RightHop)) {
-            v = 0;     // a hopper passes the piece and switches mode once
+            v = 0;  // a hopper passes the piece and switches mode once
             g ^= (g >> ModeShift) & RightsNibble;
           }
           if (!(g & RightFixed)) {

@@ -9,15 +9,15 @@
 namespace {
 
 constexpr int NullReduction = 3;
-constexpr int NullPhase = 5;         // null-move fail-high only while R >= 5
-constexpr int ExtensionPhase = 10;   // check extension only while R >= 10
-constexpr int ReductionDepth = 5;    // late-move reduction above this iteration depth
-constexpr int MaxExtensionPly = 100; // check extension only at nodes below this ply
-constexpr int QuiescenceDepth = 2;   // iteration depth of stand pat and captures
-constexpr int OnePlyDepth = 3;       // iteration depth of one full ply, then quiescence
+constexpr int NullPhase = 5;          // null-move fail-high only while R >= 5
+constexpr int ExtensionPhase = 10;    // check extension only while R >= 10
+constexpr int ReductionDepth = 5;     // late-move reduction above this iteration depth
+constexpr int MaxExtensionPly = 100;  // check extension only at nodes below this ply
+constexpr int QuiescenceDepth = 2;    // iteration depth of stand pat and captures
+constexpr int OnePlyDepth = 3;        // iteration depth of one full ply, then quiescence
 constexpr int MsPerCentisecond = 10;
 
-constexpr int PollMask = 4095;       // the clock is read once every 4096 nodes
+constexpr int PollMask = 4095;  // the clock is read once every 4096 nodes
 
 int Ply;  // a node's ply from the outermost call of D: its callers raise it around each child
 
@@ -25,9 +25,9 @@ int Ply;  // a node's ply from the outermost call of D: its callers raise it aro
 // the node counter reads the clock now and then; once Deadline has passed, every node of the
 // search unwinds at once (moves unmade, nothing stored) and the root plays the best move of
 // its last completed iteration instead.
-bool Armed;        // the running root iteration may be cut short
-bool Stopped;      // the deadline has passed: the nodes on the stack unwind
-int RootBest;      // the root's best score, move and target after its last completed iteration
+bool Armed;    // the running root iteration may be cut short
+bool Stopped;  // the deadline has passed: the nodes on the stack unwind
+int RootBest;  // the root's best score, move and target after its last completed iteration
 int RootFrom;
 int RootTo;
 HashEntry RootEntry;  // the root's own entry after that iteration: its game mark goes there
@@ -39,13 +39,13 @@ struct Node {
   bool root;
   HashEntry *entry;
   int savedJ, savedZ;
-  int d;            // iteration depth
-  int best;         // best score of the iteration
-  int bestFrom;     // best move so far
-  int bestTo;       // its to-square, +128 when it left no skip square
-  int P;            // null-move score (I: in check)
-  bool played;      // the root played the given move
-  bool kingTaken;   // the side to move can capture the royal piece: the position is illegal
+  int d;           // iteration depth
+  int best;        // best score of the iteration
+  int bestFrom;    // best move so far
+  int bestTo;      // its to-square, +128 when it left no skip square
+  int P;           // null-move score (I: in check)
+  bool played;     // the root played the given move
+  bool kingTaken;  // the side to move can capture the royal piece: the position is illegal
 
   void CastleAttack() { best = I; }
 
@@ -90,16 +90,15 @@ struct Node {
       MakeMove(m, side);
       pos += evalterms::AfterMake(m, root, i);
       // Keys of the new position.
-      J = keys::Add(J, keys::IndexKey(b[m.to], m.to) - keys::IndexKey(m.u, m.from) -
-                           keys::IndexKey(m.v, m.t));
-      Z = keys::Add(Z, keys::LockKey(b[m.to], m.to) - keys::LockKey(m.u, m.from) -
-                           keys::LockKey(m.v, m.t) + static_cast<uint32_t>(m.G - S));
+      J = keys::Add(J,
+                    keys::IndexKey(b[m.to], m.to) - keys::IndexKey(m.u, m.from) - keys::IndexKey(m.v, m.t));
+      Z = keys::Add(Z, keys::LockKey(b[m.to], m.to) - keys::LockKey(m.u, m.from) - keys::LockKey(m.v, m.t) +
+                           static_cast<uint32_t>(m.G - S));
       vp = pos + eval + i;
       const int V = best > alpha ? best : alpha;
       // Child depth: one ply less, a late quiet piece move one more, a check evasion none.
       int cd = d - 1 - (d > ReductionDepth && m.p > BlackPawn && !m.v && !m.hashFirst);
-      if (R >= ExtensionPhase && P == I && d >= 3 && (!m.v || m.p == KingType) &&
-          Ply < MaxExtensionPly)
+      if (R >= ExtensionPhase && P == I && d >= 3 && (!m.v || m.p == KingType) && Ply < MaxExtensionPly)
         cd = d;
       // The move the driver names is always searched, so that its legality is tested.
       const bool given = root && K != I && m.from == K && m.to == L;
@@ -232,8 +231,7 @@ inline bool NextIteration(Node &nd, const HashEntry *a, int depth, bool cutShort
 inline void NullMove(Node &nd, int beta) {
   if (nd.d > QuiescenceDepth && beta != -I) {
     ++Ply;
-    nd.P = D(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare,
-             nd.d - NullReduction);
+    nd.P = D(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare, nd.d - NullReduction);
     --Ply;
   } else {
     nd.P = I;
@@ -269,8 +267,8 @@ inline void Store(const Node &nd, HashEntry *a, int alpha, int beta) {
   a->score = nd.best;
   a->depth = static_cast<signed char>(nd.d);
   a->from = static_cast<signed char>(nd.bestFrom);
-  a->bounds = static_cast<signed char>((nd.best > alpha ? BoundLower : 0) +
-                                       (nd.best < beta ? BoundUpper : 0));
+  a->bounds =
+      static_cast<signed char>((nd.best > alpha ? BoundLower : 0) + (nd.best < beta ? BoundUpper : 0));
   a->to = static_cast<signed char>(nd.bestTo);
 }
 
@@ -316,8 +314,7 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     const bool hashFirst = nd.bestTo & S;
     const int hashTarget = nd.bestTo & 127;
     NullMove(nd, beta);
-    if (!Stopped && !CountNode())
-      ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
+    if (!Stopped && !CountNode()) ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
     if (nd.played) return beta;
     if (Stopped) {
       // Past the deadline a node returns without storing; the root plays what it had.
@@ -331,8 +328,7 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     ScoreStalemate(nd);
     Store(nd, a, alpha, beta);
     if (Post && nd.root)
-      PrintThinking(nd.d - QuiescenceDepth, nd.best, Elapsed() / MsPerCentisecond, N,
-                    nd.bestFrom, nd.bestTo);
+      PrintThinking(nd.d - QuiescenceDepth, nd.best, Elapsed() / MsPerCentisecond, N, nd.bestFrom, nd.bestTo);
   }
   return Leave(nd);
 }

@@ -24,13 +24,13 @@ constexpr int WhiteBackRow = 112;
 inline int RowStart(int sq) { return sq & ~15; }  // first square of sq's row
 
 // Table sizes.
-constexpr int BoardBytes = 513;     // b[0..127] board, b[128] scratch, b[257 + sq] centre table
-constexpr int CentreBase = 257;     // offset of the centre table in b
-constexpr int MaxTypes = 16;        // piece types 1..15 (0 = empty)
-constexpr int StepSlots = 256;      // slots of o and of
-constexpr int KeyTableBytes = 4104; // T
-constexpr int HistorySize = 1024;   // GameHistory entries and HistoryBoards snapshots
-constexpr int SnapshotBytes = 128;  // bytes per snapshot
+constexpr int BoardBytes = 513;      // b[0..127] board, b[128] scratch, b[257 + sq] centre table
+constexpr int CentreBase = 257;      // offset of the centre table in b
+constexpr int MaxTypes = 16;         // piece types 1..15 (0 = empty)
+constexpr int StepSlots = 256;       // slots of o and of
+constexpr int KeyTableBytes = 4104;  // T
+constexpr int HistorySize = 1024;    // GameHistory entries and HistoryBoards snapshots
+constexpr int SnapshotBytes = 128;   // bytes per snapshot
 
 // Piece code bits.
 constexpr int TypeMask = 15;
@@ -41,9 +41,9 @@ constexpr int BonusBits = 192;
 // Fixed type roles. Every type up to BlackPawn is a pawn for the search.
 constexpr int WhitePawn = 1;
 constexpr int BlackPawn = 2;
-constexpr int KingType = 3;   // its captures are extended like quiet moves
-constexpr int RookType = 6;   // castling partner
-constexpr int PromoType = 7;  // what a pawn becomes
+constexpr int KingType = 3;     // its captures are extended like quiet moves
+constexpr int RookType = 6;     // castling partner
+constexpr int PromoType = 7;    // what a pawn becomes
 constexpr int LetterMask = 31;  // piecetype and piecename take a letter by its low five bits
 constexpr int PhaseUnit = 128;  // R counts the pieces' material in units of 128
 
@@ -62,17 +62,17 @@ constexpr int ModeShift = 4;
 extern signed char b[BoardBytes];
 
 // Per-type tables (filled by the piece-description reader for types 1..15).
-extern int od[MaxTypes];        // index in o of the slot before type t's first step
-extern int o[StepSlots];        // step vectors; each type's run ends with 0
-extern int of[StepSlots];       // rights word of each step
-extern int w[MaxTypes];         // value of each type; negative = royal
-extern char centr[32];          // 1: the type gets the centralisation term
-extern char piecetype[32];      // letter AND 31 -> type
-extern char piecename[32];      // type -> letter AND 31
-extern int sh;                  // shift of bonus bits and promotion gain (0 or 3)
-extern int oo[32];              // back ranks: oo[col] White (row 7), oo[16 + col] Black (row 0)
-extern char n[33];              // print letters for code AND 31
-extern int BW, BH;              // board width (1..12) and height (8)
+extern int od[MaxTypes];    // index in o of the slot before type t's first step
+extern int o[StepSlots];    // step vectors; each type's run ends with 0
+extern int of[StepSlots];   // rights word of each step
+extern int w[MaxTypes];     // value of each type; negative = royal
+extern char centr[32];      // 1: the type gets the centralisation term
+extern char piecetype[32];  // letter AND 31 -> type
+extern char piecename[32];  // type -> letter AND 31
+extern int sh;              // shift of bonus bits and promotion gain (0 or 3)
+extern int oo[32];          // back ranks: oo[col] White (row 7), oo[16 + col] Black (row 0)
+extern char n[33];          // print letters for code AND 31
+extern int BW, BH;          // board width (1..12) and height (8)
 
 // Game state shared by the driver and D.
 extern int Side;       // side to move, 0 or 16
@@ -96,8 +96,8 @@ extern int GamePtr;    // number of moves in GameHistory
 
 // Game record and repetition snapshots.
 constexpr int RingMask = HistorySize - 1;  // the snapshot ring's slots, as a mask
-extern int GameHistory[HistorySize];  // each move as from * 256 + to
-extern int HistPtr;                   // ring index of the current snapshot
+extern int GameHistory[HistorySize];       // each move as from * 256 + to
+extern int HistPtr;                        // ring index of the current snapshot
 extern signed char HistoryBoards[HistorySize][SnapshotBytes];
 
 // Key table: bytes 131..4102 random, the rest 0.

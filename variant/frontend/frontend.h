@@ -8,34 +8,36 @@
 #include "vornix.h"
 
 // ---- limits of the front end's fixed storage ----
-constexpr int LineSize = 256;        // one input line: 255 characters and the terminating zero
-constexpr int NameSize = 80;         // a variant name or an Ini File name: 79 characters at most
+constexpr int LineSize = 256;                // one input line: 255 characters and the terminating zero
+constexpr int NameSize = 80;                 // a variant name or an Ini File name: 79 characters at most
 constexpr int MaxPieceTypes = MaxTypes - 1;  // piece types of one description: 1 to 15
-constexpr int MaxExponent = 30;      // largest hash-table exponent on the command line
+constexpr int MaxExponent = 30;              // largest hash-table exponent on the command line
 
 // ---- the command loop's own state ----
-extern int EngineSide;       // colour the engine plays, 0 or 16; -1 when it never moves by itself
-extern int ControlMoves;     // moves per time-control period (0: the whole game is one period)
-extern int ControlTime;      // milliseconds per period
-extern int Increment;        // milliseconds added to the engine's clock after each of its moves
-extern int MovesLeft;        // moves the engine still makes in this period (0 or less: none counted)
-extern int TimeLeft;         // milliseconds on the engine's clock
-extern int Resign;           // non-zero: resign when an own move scores at or below -Threshold
-extern int Threshold;        // resign threshold in evaluation units
-extern const char *inifile;  // name of the piece-description file
+extern int EngineSide;              // colour the engine plays, 0 or 16; -1 when it never moves by itself
+extern int ControlMoves;            // moves per time-control period (0: the whole game is one period)
+extern int ControlTime;             // milliseconds per period
+extern int Increment;               // milliseconds added to the engine's clock after each of its moves
+extern int MovesLeft;               // moves the engine still makes in this period (0 or less: none counted)
+extern int TimeLeft;                // milliseconds on the engine's clock
+extern int Resign;                  // non-zero: resign when an own move scores at or below -Threshold
+extern int Threshold;               // resign threshold in evaluation units
+extern const char *inifile;         // name of the piece-description file
 extern char IniFileName[NameSize];  // holds a name set by the option Ini File
-extern int Setup;            // 1 when the game started from a position entered with edit
-extern int SetupQ;           // material balance of that position for its side to move
+extern int Setup;                   // 1 when the game started from a position entered with edit
+extern int SetupQ;                  // material balance of that position for its side to move
 extern signed char setupPosition[BoardSquares + 1];  // its squares, then its side to move
-extern char line[LineSize];     // the input line being carried out
-extern char command[LineSize];  // its first word
+extern char line[LineSize];                          // the input line being carried out
+extern char command[LineSize];                       // its first word
 
 // ---- squares as the interface types them ----
 // A file letter and a rank digit as a square number: (f - 'a') + 16 x ('8' - r).
 inline int TypedSquare(int file, int rank) { return file - 16 * rank + 799; }
 
 // ---- defined 32-bit arithmetic for the sums that wrap by design ----
-inline int AddWrap(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int AddWrap(int a, int b) {
+  return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 inline int NegWrap(int a) { return static_cast<int>(0u - static_cast<uint32_t>(a)); }
 // Clamps a 64-bit figure into the int range (times in milliseconds).
 int Saturate(long long x);
@@ -48,12 +50,13 @@ void PrintVariants();
 
 // ---- hash table ----
 int MaskForExponent(long long exponent);  // 2^E - 1 with E clamped into 0..30
-int MaskForMemory(int megabytes);  // largest 2^k - 1 (k <= 31) not above megabytes * 1048576 / 12; -1 when negative
-void AllocateStartupTable(int mask);      // retries at half size until an allocation succeeds
-bool ResizeTable(int mask);               // false when the new table cannot be had (the old one stays)
-void EmptyTable();                        // lock, from, to, depth and bounds of every entry to 0
-void ClearLocks();                        // lock of every entry to 0
-void ClearLocksAndDepths();               // lock and depth of every entry to 0
+int MaskForMemory(
+    int megabytes);  // largest 2^k - 1 (k <= 31) not above megabytes * 1048576 / 12; -1 when negative
+void AllocateStartupTable(int mask);  // retries at half size until an allocation succeeds
+bool ResizeTable(int mask);           // false when the new table cannot be had (the old one stays)
+void EmptyTable();                    // lock, from, to, depth and bounds of every entry to 0
+void ClearLocks();                    // lock of every entry to 0
+void ClearLocksAndDepths();           // lock and depth of every entry to 0
 
 // ---- options and memory ----
 void PrintOptions();
@@ -84,9 +87,9 @@ int PrintResult(int side);
 // ---- the command loop ----
 void ReadCommandLine(int argc, char **argv);
 void StartUp(int argc, char **argv);
-extern FILE *Input;            // where the command lines come from: standard input
-extern bool Running;           // false once quit has been carried out
-bool ReadLine();               // next input line from Input into line; false at end of input
-void CarryOut();               // carries out the line in line
-bool LoopPass();               // one pass of the loop; false when the program is to end
+extern FILE *Input;               // where the command lines come from: standard input
+extern bool Running;              // false once quit has been carried out
+bool ReadLine();                  // next input line from Input into line; false at end of input
+void CarryOut();                  // carries out the line in line
+bool LoopPass();                  // one pass of the loop; false when the program is to end
 [[noreturn]] void CommandLoop();  // the loop, then the end of the program

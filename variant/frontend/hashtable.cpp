@@ -8,7 +8,7 @@ namespace {
 
 constexpr long long Megabyte = 1048576;
 constexpr long long EntryBytes = sizeof(HashEntry);  // lock, score, from, to, depth, bounds
-constexpr long long LargestMask = 2147483647;  // 2^31 - 1
+constexpr long long LargestMask = 2147483647;        // 2^31 - 1
 
 // A zeroed table of mask + 1 entries, or nullptr when the memory cannot be had.
 HashEntry *NewTable(int mask) {
@@ -25,7 +25,7 @@ int MaskForExponent(long long exponent) {
 }
 
 int MaskForMemory(int megabytes) {
-  if (megabytes < 0) return -1;  // no such budget: the table stays as it is
+  if (megabytes < 0) return -1;                          // no such budget: the table stays as it is
   long long budget = megabytes * Megabyte / EntryBytes;  // entries that fit
   long long u = LargestMask;
   while (u > budget) u >>= 1;

@@ -73,7 +73,8 @@ void UserMove() {
   bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
   // the promotion letter; none (line end or white space) means the promotion type's letter
   int letter = m[4];
-  if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t') letter = piecename[PromoType];
+  if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t')
+    letter = piecename[PromoType];
   PromPiece = PromoType - piecetype[letter & LetterMask];
   if (PromPiece == PromoType) PromPiece = 0;  // no type has the letter
   K = TypedSquare(m[0], m[1]);
@@ -147,8 +148,16 @@ const Command Commands[] = {
     {"new", [](const char *) { NewGame(); }},
     {"quit", [](const char *) { Running = false; }},
     {"force", [](const char *) { EngineSide = -1; }},
-    {"white", [](const char *) { SwitchSide(0); EngineSide = 16; }},
-    {"black", [](const char *) { SwitchSide(16); EngineSide = 0; }},
+    {"white",
+     [](const char *) {
+       SwitchSide(0);
+       EngineSide = 16;
+     }},
+    {"black",
+     [](const char *) {
+       SwitchSide(16);
+       EngineSide = 0;
+     }},
     {"st", StCommand},
     {"sd", SdCommand},
     {"level", LevelCommand},
@@ -160,7 +169,11 @@ const Command Commands[] = {
     {"rejected", Nothing},
     {"random", Nothing},
     {"option", OptionCommand},
-    {"go", [](const char *) { EngineSide = Side; GoClock(); }},
+    {"go",
+     [](const char *) {
+       EngineSide = Side;
+       GoClock();
+     }},
     {"hint", [](const char *) { Hint(); }},
     {"undo", [](const char *) { TakeBack(1); }},
     {"remove", [](const char *) { TakeBack(2); }},

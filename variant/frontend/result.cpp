@@ -7,21 +7,14 @@
 int PrintResult(int side) {
   const int result = GameEnd(side);
   switch (result) {
-    case DrawByRepetition:
-      std::printf("1/2-1/2 {Draw by repetition}\n");
-      break;
-    case Stalemate:
-      std::printf("1/2-1/2 {Stalemate}\n");
-      break;
+    case DrawByRepetition: std::printf("1/2-1/2 {Draw by repetition}\n"); break;
+    case Stalemate: std::printf("1/2-1/2 {Stalemate}\n"); break;
     case Checkmate:
       // the side to move is the mated one
       std::printf(side == 0 ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
       break;
-    case DrawByFiftyMoves:
-      std::printf("1/2-1/2 {Draw by fifty move rule}\n");
-      break;
-    default:
-      break;  // the game goes on: nothing is sent
+    case DrawByFiftyMoves: std::printf("1/2-1/2 {Draw by fifty move rule}\n"); break;
+    default: break;  // the game goes on: nothing is sent
   }
   return result;
 }

@@ -68,7 +68,7 @@ void NewGame() {
 
 void VariantCommand(const char *cmd) {
   std::sscanf(cmd, "variant %255s", command);  // without a name the word variant stays
-  if (!LoadGame(command)) return;  // a refused file: the game being played goes on
+  if (!LoadGame(command)) return;              // a refused file: the game being played goes on
   InitGame();
   Setup = 0;
 }

@@ -16,13 +16,13 @@ namespace {
 constexpr int MinuteMs = 60000;
 constexpr int SecondMs = 1000;
 constexpr int CentisecondMs = 10;
-constexpr int AssumedMoves = 40;  // moves planned for when no move count applies
-constexpr int SpareMoves = 7;     // the budget spreads the time over the moves left plus these
-constexpr int ClockShare = 15;    // never more than this fraction of the clock on one move
-constexpr int StartMaxDepth = 30; // the depth limit until sd sets one
-constexpr int SafetyMs = 100;     // kept back for the interface's and the system's delays
-constexpr int HardFactor = 4;     // an iteration may run on to this many times the budget
-constexpr int HardShare = 3;      // but never past this fraction of the clock (less the margin)
+constexpr int AssumedMoves = 40;   // moves planned for when no move count applies
+constexpr int SpareMoves = 7;      // the budget spreads the time over the moves left plus these
+constexpr int ClockShare = 15;     // never more than this fraction of the clock on one move
+constexpr int StartMaxDepth = 30;  // the depth limit until sd sets one
+constexpr int SafetyMs = 100;      // kept back for the interface's and the system's delays
+constexpr int HardFactor = 4;      // an iteration may run on to this many times the budget
+constexpr int HardShare = 3;       // but never past this fraction of the clock (less the margin)
 
 }  // namespace
 
@@ -73,7 +73,8 @@ void LevelCommand(const char *cmd) {
     return;
   ControlMoves = moves;
   MovesLeft = moves;
-  ControlTime = Saturate(static_cast<long long>(minutes) * MinuteMs + static_cast<long long>(seconds) * SecondMs);
+  ControlTime =
+      Saturate(static_cast<long long>(minutes) * MinuteMs + static_cast<long long>(seconds) * SecondMs);
   TimeLeft = ControlTime;
   Increment = Saturate(static_cast<long long>(increment) * SecondMs);
 }

@@ -12,9 +12,9 @@ namespace fuzzrun {
 
 namespace {
 
-constexpr int FuzzDepth = 3;            // iteration depth limit of the engine's own moves
-constexpr int MaxPasses = 120;          // loop passes of one input
-constexpr unsigned FixedSeed = 1;       // the random opening term, the same every run
+constexpr int FuzzDepth = 3;               // iteration depth limit of the engine's own moves
+constexpr int MaxPasses = 120;             // loop passes of one input
+constexpr unsigned FixedSeed = 1;          // the random opening term, the same every run
 constexpr char ExponentArgument[] = "10";  // the command line's hash table: 1024 entries
 
 }  // namespace

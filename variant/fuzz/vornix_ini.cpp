@@ -38,7 +38,6 @@ std::vector<std::string> SectionNames(const std::string &text) {
   return names;
 }
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -58,9 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::fclose(f);
   fuzzrun::StartSession();
   fuzzrun::RunLines(std::string("option Ini File=") + FilePath + "\n");
-  for (const std::string &name : SectionNames(text)) {
-    fuzzrun::RunLines("variant " + name + "\np\n");
-  }
+  for (const std::string &name : SectionNames(text)) { fuzzrun::RunLines("variant " + name + "\np\n"); }
   fuzzrun::RunLines("new\nquit\n");
   fuzzrun::EndSession();
   return 0;

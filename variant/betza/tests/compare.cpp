@@ -10,7 +10,8 @@ namespace bt {
 
 bool Sanitized() { return std::getenv("CHESS_SANITIZED") != nullptr; }
 
-std::string DescriptionText(const betza::Section &section, const std::vector<std::vector<betza::Step>> &steps) {
+std::string DescriptionText(const betza::Section &section,
+                            const std::vector<std::vector<betza::Step>> &steps) {
   std::string text = std::to_string(section.width) + "x8\n";
   for (int row : {0, 16}) {
     for (int c = 0; c < section.width; c++) text += std::to_string(section.start[row + c]) + " ";
@@ -29,15 +30,16 @@ std::vector<std::vector<betza::Step>> OwnSteps(const betza::Section &section) {
   return out;
 }
 
-bool RoundTrip(const betza::Section &section, std::vector<std::vector<betza::Step>> &out, std::string &error) {
+bool RoundTrip(const betza::Section &section, std::vector<std::vector<betza::Step>> &out,
+               std::string &error) {
   out.clear();
   for (size_t t = 0; t < section.types.size(); t++) {
     const bool black = t + 1 == BlackPawn, pawn = t + 1 <= BlackPawn;
     std::vector<betza::Component> parts;
     std::string text;
     std::vector<betza::Step> steps;
-    if (!betza::FromSteps(section.types[t].steps, black, pawn, parts, error) || !betza::Write(parts, text, error) ||
-        (!text.empty() && !betza::Convert(text, black, steps, error))) {
+    if (!betza::FromSteps(section.types[t].steps, black, pawn, parts, error) ||
+        !betza::Write(parts, text, error) || (!text.empty() && !betza::Convert(text, black, steps, error))) {
       error = std::string("piece ") + section.types[t].letter + ": " + error;
       return false;
     }
@@ -46,7 +48,8 @@ bool RoundTrip(const betza::Section &section, std::vector<std::vector<betza::Ste
   return true;
 }
 
-std::vector<std::string> Trace(const std::string &description, unsigned seed, int startDepth, int plies, int every) {
+std::vector<std::string> Trace(const std::string &description, unsigned seed, int startDepth, int plies,
+                               int every) {
   vt::LoadDescription(description);
   vt::NewGame();
   // Promotions to the promotion piece (type 7) only, by its letter.
@@ -62,7 +65,8 @@ std::vector<std::string> Trace(const std::string &description, unsigned seed, in
     for (const std::string &m : legal) line += " " + m;
     out.push_back(line);
     if (legal.empty()) break;
-    if (ply % every == every - 1) out.push_back("after" + game + ": perft 2 = " + std::to_string(vt::Perft(2, promo)));
+    if (ply % every == every - 1)
+      out.push_back("after" + game + ": perft 2 = " + std::to_string(vt::Perft(2, promo)));
     const std::string m = legal[rng() % legal.size()];
     if (!vt::Play(m)) break;
     game += " " + m;

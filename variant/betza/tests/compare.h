@@ -13,7 +13,8 @@ namespace bt {
 bool Sanitized();
 
 // The description text of a section with other step lines for its types.
-std::string DescriptionText(const betza::Section &section, const std::vector<std::vector<betza::Step>> &steps);
+std::string DescriptionText(const betza::Section &section,
+                            const std::vector<std::vector<betza::Step>> &steps);
 
 // The section's own step lines.
 std::vector<std::vector<betza::Step>> OwnSteps(const betza::Section &section);
@@ -24,6 +25,7 @@ bool RoundTrip(const betza::Section &section, std::vector<std::vector<betza::Ste
 // What the engine makes of a description: perft of the start position to startDepth, then a
 // random game of `plies` plies (moves chosen by seed among the legal ones) with the legal
 // moves after every ply and perft of depth 2 at every `every`-th ply. One line per figure.
-std::vector<std::string> Trace(const std::string &description, unsigned seed, int startDepth, int plies, int every);
+std::vector<std::string> Trace(const std::string &description, unsigned seed, int startDepth, int plies,
+                               int every);
 
 }  // namespace bt

@@ -32,8 +32,8 @@ TEST(Notation, OrthodoxPiecesGiveTheShippedStepLines) {
     int type;
     const char *betza;
     bool black;
-  } cases[] = {{1, "fmWfcFifmnD", false}, {2, "fmWfcFifmnD", true}, {3, "KO2", false},
-               {4, "N", false},           {5, "B", false},          {6, "R", false}, {7, "Q", false}};
+  } cases[] = {{1, "fmWfcFifmnD", false}, {2, "fmWfcFifmnD", true}, {3, "KO2", false}, {4, "N", false},
+               {5, "B", false},           {6, "R", false},          {7, "Q", false}};
   for (const auto &c : cases) {
     std::vector<betza::Step> steps;
     std::string error;
@@ -45,9 +45,10 @@ TEST(Notation, OrthodoxPiecesGiveTheShippedStepLines) {
 // Described and converted back, a text gives the same step lines; the direction letters are
 // written so that they read back as the same directions.
 TEST(Notation, DescribeThenConvertGivesTheSameSteps) {
-  const char *const texts[] = {"mRcB", "fmWfcFifmnD", "flFbrF", "frN", "ffNbbN", "fsNlvN", "flNrN",
-                               "fRbB", "vRsB", "lWrF", "nDnAnHnGnN", "gQ", "mRcpR", "pB", "gNN",
-                               "oNoR", "icnDifnA", "KlO2", "onDonAonN", "oifmnAoO2", "lO2rO3", "O4", "frK", "mQcK", "sNfD"};
+  const char *const texts[] = {
+      "mRcB",      "fmWfcFifmnD", "flFbrF", "frN",   "ffNbbN", "fsNlvN", "flNrN", "fRbB",     "vRsB",
+      "lWrF",      "nDnAnHnGnN",  "gQ",     "mRcpR", "pB",     "gNN",    "oNoR",  "icnDifnA", "KlO2",
+      "onDonAonN", "oifmnAoO2",   "lO2rO3", "O4",    "frK",    "mQcK",   "sNfD"};
   for (const char *text : texts) {
     std::vector<betza::Component> parts, again;
     std::vector<betza::Step> steps, back;

@@ -24,8 +24,8 @@ std::string ChessWith(const std::string &betza, const char *pawn = "fmWfcFifmnD"
   const struct {
     const char *head, *betza;
     bool black;
-  } pieces[] = {{"P:100", pawn, false}, {"P:100", pawn, true}, {"K:-1", "KO2", false},
-                {"n:300", nullptr, false},       {"b:300", "B", false},           {"R:500", "R", false},
+  } pieces[] = {{"P:100", pawn, false},    {"P:100", pawn, true}, {"K:-1", "KO2", false},
+                {"n:300", nullptr, false}, {"b:300", "B", false}, {"R:500", "R", false},
                 {"Q:950", "Q", false}};
   std::string text = "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n";
   for (const auto &p : pieces) {
@@ -44,11 +44,10 @@ struct Case {
 };
 
 const Case Cases[] = {
-    {"wazir", "W"},          {"fers", "F"},          {"alfil", "A"},         {"fersAlfil", "FA"},
-    {"commoner", "K"},       {"centaur", "KN"},      {"archbishop", "BN"},   {"chancellor", "RN"},
-    {"amazon", "QN"},        {"knibis", "mNcB"},     {"biskni", "mBcN"},     {"kniroo", "mNcR"},
-    {"rookni", "mRcN"},      {"dragonHorse", "BW"},  {"bers", "RF"},         {"aiwok", "RNF"},
-    {"horse", "nN"},         {"cannon", "mRcpR"},
+    {"wazir", "W"},     {"fers", "F"},        {"alfil", "A"},       {"fersAlfil", "FA"},   {"commoner", "K"},
+    {"centaur", "KN"},  {"archbishop", "BN"}, {"chancellor", "RN"}, {"amazon", "QN"},      {"knibis", "mNcB"},
+    {"biskni", "mBcN"}, {"kniroo", "mNcR"},   {"rookni", "mRcN"},   {"dragonHorse", "BW"}, {"bers", "RF"},
+    {"aiwok", "RNF"},   {"horse", "nN"},      {"cannon", "mRcpR"},
 };
 
 // One variant file holding a section per case.
@@ -79,9 +78,7 @@ TEST_P(FairyStockfish, PerftAgrees) {
     const std::vector<std::string> expected = ref.Legal(moves);
     ASSERT_EQ(vt::LegalMoves("q"), expected) << c.betza << " after: " << moves;
     if (expected.empty()) break;
-    if (ply % 6 == 5) {
-      ASSERT_EQ(vt::Perft(2, "q"), ref.Perft(moves, 2)) << c.betza << " after: " << moves;
-    }
+    if (ply % 6 == 5) { ASSERT_EQ(vt::Perft(2, "q"), ref.Perft(moves, 2)) << c.betza << " after: " << moves; }
     const std::string m = expected[rng() % expected.size()];
     ASSERT_TRUE(vt::Play(m)) << m;
     moves += (moves.empty() ? "" : " ") + m;
@@ -134,9 +131,7 @@ TEST(FairyStockfishVariant, Capablanca) {
     const std::vector<std::string> expected = ref.Legal(moves);
     ASSERT_EQ(vt::LegalMoves(promo), expected) << "after: " << moves;
     if (expected.empty()) break;
-    if (ply % 6 == 5) {
-      ASSERT_EQ(vt::Perft(2, promo), ref.Perft(moves, 2)) << "after: " << moves;
-    }
+    if (ply % 6 == 5) { ASSERT_EQ(vt::Perft(2, promo), ref.Perft(moves, 2)) << "after: " << moves; }
     const std::string m = expected[rng() % expected.size()];
     ASSERT_TRUE(vt::Play(m)) << m;
     moves += (moves.empty() ? "" : " ") + m;
@@ -144,7 +139,9 @@ TEST(FairyStockfishVariant, Capablanca) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, FairyStockfish, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.referee); });
+                         [](const testing::TestParamInfo<Case> &info) {
+                           return std::string(info.param.referee);
+                         });
 
 // sjaakii over its xboard interface: perft of a named variant from set-up positions.
 class Sjaak {

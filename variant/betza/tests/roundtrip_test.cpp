@@ -36,8 +36,10 @@ void RoundTripFile(const char *file) {
     ASSERT_TRUE(betza::LoadSection(file, name.empty() ? nullptr : name.c_str(), section, error)) << error;
     std::vector<std::vector<betza::Step>> converted;
     ASSERT_TRUE(bt::RoundTrip(section, converted, error)) << error;
-    const std::vector<std::string> original = bt::Trace(bt::DescriptionText(section, bt::OwnSteps(section)), 7, depth, plies, 8);
-    const std::vector<std::string> again = bt::Trace(bt::DescriptionText(section, converted), 7, depth, plies, 8);
+    const std::vector<std::string> original =
+        bt::Trace(bt::DescriptionText(section, bt::OwnSteps(section)), 7, depth, plies, 8);
+    const std::vector<std::string> again =
+        bt::Trace(bt::DescriptionText(section, converted), 7, depth, plies, 8);
     ASSERT_EQ(again.size(), original.size());
     for (size_t i = 0; i < original.size(); i++) ASSERT_EQ(again[i], original[i]);
   }

@@ -33,9 +33,8 @@ int main(int argc, char **argv) {
     int start = GetTickCount();
     ThinkAndPlay();
     int ms = GetTickCount() - start;
-    std::printf("%-12s depth %d: move %s score %d, %d nodes in %d ms, %.0f nodes/s\n", p.name,
-                maxDepth - 2, vt::MoveName(K, L).c_str(), Score, N, ms,
-                ms > 0 ? 1000.0 * N / ms : 0.0);
+    std::printf("%-12s depth %d: move %s score %d, %d nodes in %d ms, %.0f nodes/s\n", p.name, maxDepth - 2,
+                vt::MoveName(K, L).c_str(), Score, N, ms, ms > 0 ? 1000.0 * N / ms : 0.0);
     totalNodes += N;
     totalMs += ms;
   }

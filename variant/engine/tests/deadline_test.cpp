@@ -18,15 +18,13 @@
 
 namespace {
 
-int Now;                                // the test clock, in milliseconds
-int SnapshotAt = NoDeadline;            // from this reading on the table is copied
-std::vector<HashEntry> Snapshot;        // the table as it was at the last reading
+int Now;                          // the test clock, in milliseconds
+int SnapshotAt = NoDeadline;      // from this reading on the table is copied
+std::vector<HashEntry> Snapshot;  // the table as it was at the last reading
 
 }  // namespace
 
-static bool operator==(const HashEntry &x, const HashEntry &y) {
-  return std::memcmp(&x, &y, sizeof x) == 0;
-}
+static bool operator==(const HashEntry &x, const HashEntry &y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 // The engine's clock, in place of the time of day.
 unsigned GetTickCount() {

@@ -19,7 +19,8 @@ std::string Fairy(const std::string &steps) {
   return "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n"
          "P:100\n-16,6\n-16,24\n-15,5\n-17,5\nP:100\n16,6\n16,24\n15,5\n17,5\n"
          "K:-1\n1,7\n-1,7\n16,7\n-16,7\n15,7\n-15,7\n17,7\n-17,7\n1,24\n-1,24\n"
-         "A:300\n" + steps +
+         "A:300\n" +
+         steps +
          "b:300\n15,3\n-15,3\n17,3\n-17,3\nR:500\n1,3\n-1,3\n16,3\n-16,3\n"
          "Q:950\n1,3\n-1,3\n16,3\n-16,3\n15,3\n-15,3\n17,3\n-17,3\n";
 }
@@ -187,8 +188,8 @@ TEST(Rights, HopperWithoutScreenMakesOnlyQuietMoves) {
   // A cannon: quiet like a rook, captures only after jumping one piece (rights 0xBA).
   vt::LoadDescription(Fairy("1,BA\n-1,BA\n16,BA\n-16,BA\n"));
   vt::NewGame();
-  vt::SetPosition({"k.......", "........", "........", "........", "........", "........",
-                   "........", "A......K"}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "........", "........", "........", "........", "A......K"}, 0);
   Targets t = TargetsOf("a1");
   EXPECT_TRUE(t.captures.empty());
   EXPECT_EQ(t.quiet, (S2{"a2", "a3", "a4", "a5", "a6", "a7", "b1", "c1", "d1", "e1", "f1", "g1"}));
@@ -199,8 +200,8 @@ TEST(Rights, HopperCapturesTheSecondPieceOnlyIfEnemy) {
   vt::NewGame();
   // Up the a-file: screen on a3, enemy on a6 (captured), a7 beyond it not reached.
   // Along rank 1: screen on c1, own piece on f1 (not captured), nothing beyond.
-  vt::SetPosition({"k.......", "r.......", "r.......", "........", "........", "P.......",
-                   "........", "A.N..N.K"}, 0);
+  vt::SetPosition(
+      {"k.......", "r.......", "r.......", "........", "........", "P.......", "........", "A.N..N.K"}, 0);
   Targets t = TargetsOf("a1");
   EXPECT_EQ(t.captures, (S2{"a6"}));
   EXPECT_EQ(t.quiet, (S2{"a2", "b1"}));
@@ -211,8 +212,8 @@ TEST(Rights, LameStepIsBlockedByEitherColour) {
   vt::LoadDescription(Fairy("-32,F0207\n"));
   vt::NewGame();
   for (const char *between : {".", "N", "n"}) {
-    Rows rows = {"k.......", "........", "........", "........", "........", "........",
-                 "........", "...A...K"};
+    Rows rows = {"k.......", "........", "........", "........",
+                 "........", "........", "........", "...A...K"};
     rows[6][3] = between[0];
     vt::SetPosition(rows, 0);
     Targets t = TargetsOf("d1");
@@ -223,11 +224,11 @@ TEST(Rights, LameStepIsBlockedByEitherColour) {
 TEST(Rights, CylinderWrapsOntoTheSameRow) {
   vt::LoadDescription(Fairy("1,107\n-1,107\n-17,107\n-15,107\n"));
   vt::NewGame();
-  vt::SetPosition({"k.......", "........", "........", "........", "A.......", "........",
-                   "........", ".......K"}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "........", "A.......", "........", "........", ".......K"}, 0);
   EXPECT_EQ(TargetsOf("a4").quiet, (S2{"h4", "b4", "h5", "b5"}));
-  vt::SetPosition({"k.......", "........", "........", "........", ".......A", "........",
-                   "........", "K......."}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "........", ".......A", "........", "........", "K......."}, 0);
   EXPECT_EQ(TargetsOf("h4").quiet, (S2{"a4", "g4", "g5", "a5"}));
 }
 
@@ -235,12 +236,12 @@ TEST(Rights, StepChangeAlongTheRay) {
   // A zigzag: starts up-right (-15); every step XORs 30 into the vector, -15 <-> -17.
   vt::LoadDescription(Fairy("-15,1E003\n"));
   vt::NewGame();
-  vt::SetPosition({"k.......", "........", "........", "........", "........", "........",
-                   "........", "....A..K"}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "........", "........", "........", "........", "....A..K"}, 0);
   EXPECT_EQ(TargetsOf("e1").quiet, (S2{"f2", "e3", "f4", "e5", "f6", "e7", "f8"}));
   // A piece on the zigzag is captured and ends the ray.
-  vt::SetPosition({"k.......", "........", "........", "....n...", "........", "........",
-                   "........", "....A..K"}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "....n...", "........", "........", "........", "....A..K"}, 0);
   Targets t = TargetsOf("e1");
   EXPECT_EQ(t.quiet, (S2{"f2", "e3", "f4"}));
   EXPECT_EQ(t.captures, (S2{"e5"}));
@@ -251,17 +252,17 @@ TEST(Rights, ModeSwitchPerStep) {
   // even squares of the ray, captures on the odd ones.
   vt::LoadDescription(Fairy("-16,32\n"));
   vt::NewGame();
-  vt::SetPosition({"k.......", "........", "........", "........", "........", "........",
-                   "........", "...A...K"}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "........", "........", "........", "........", "...A...K"}, 0);
   EXPECT_EQ(TargetsOf("d1").quiet, (S2{"d2", "d4", "d6", "d8"}));
-  vt::SetPosition({"k.......", "........", "........", "........", "........", "...n....",
-                   "........", "...A...K"}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "........", "........", "...n....", "........", "...A...K"}, 0);
   Targets t = TargetsOf("d1");
   EXPECT_EQ(t.quiet, (S2{"d2"}));
   EXPECT_EQ(t.captures, (S2{"d3"}));
   // An enemy on an even square is neither captured nor passed.
-  vt::SetPosition({"k.......", "........", "........", "........", "...n....", "........",
-                   "........", "...A...K"}, 0);
+  vt::SetPosition(
+      {"k.......", "........", "........", "........", "...n....", "........", "........", "...A...K"}, 0);
   t = TargetsOf("d1");
   EXPECT_EQ(t.quiet, (S2{"d2"}));
   EXPECT_TRUE(t.captures.empty());
@@ -274,9 +275,11 @@ TEST(Pawns, DoubleStepAndItsBlock) {
     S2 want;
   };
   const Case cases[] = {
-      {{"k.......", "........", "........", "........", "........", "........", "....P...", "....K..."}, {"e3", "e4"}},
+      {{"k.......", "........", "........", "........", "........", "........", "....P...", "....K..."},
+       {"e3", "e4"}},
       {{"k.......", "........", "........", "........", "........", "....n...", "....P...", "....K..."}, {}},
-      {{"k.......", "........", "........", "........", "....n...", "........", "....P...", "....K..."}, {"e3"}},
+      {{"k.......", "........", "........", "........", "....n...", "........", "....P...", "....K..."},
+       {"e3"}},
   };
   for (const Case &c : cases) {
     vt::SetPosition(c.rows, 0);
@@ -289,9 +292,7 @@ TEST(Pawns, DoubleStepAndItsBlock) {
   // The double step leaves its first square as skip square.
   vt::SetPosition(cases[0].rows, 0);
   for (const Move &m : vt::PseudoMoves())
-    if (m.to == vt::Square("e4")) {
-      EXPECT_EQ(m.skip, vt::Square("e3"));
-    }
+    if (m.to == vt::Square("e4")) { EXPECT_EQ(m.skip, vt::Square("e3")); }
 }
 
 // Castling and its refusals, each checked against the referee's legal moves.
@@ -300,28 +301,28 @@ TEST(Castling, RightsAndRefusalsAgreeWithReferee) {
   REFEREE_OR_SKIP(ref);
   Orthodox();
   const char *fens[] = {
-      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",        // both castlings
-      "r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1",         // a1 rook has moved
-      "r3k2r/8/8/8/8/8/8/RN2K2R w KQkq - 0 1",       // b1 occupied
-      "r3k2r/8/8/8/8/8/8/R2QK1NR w KQkq - 0 1",      // d1 and g1 occupied
-      "r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1",          // the king has moved
-      "r3k2r/8/8/8/8/8/4r3/R3K2R w KQkq - 0 1",      // in check
-      "r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1",      // f1 and e1 attacked... f2 rook
-      "r3k2r/8/8/8/8/8/6r1/R3K2R w KQkq - 0 1",      // g1 attacked
-      "r3k2r/8/8/8/8/8/3r4/R3K2R w KQkq - 0 1",      // d1 attacked
-      "r3k2r/8/8/8/8/8/1r6/R3K2R w KQkq - 0 1",      // b1 attacked: queenside allowed
-      "r3k2r/8/8/8/8/8/2r5/R3K2R w KQkq - 0 1",      // c1 attacked
-      "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",        // black both
-      "r3k2r/8/8/8/8/7B/8/R3K2R b KQkq - 0 1",       // bishop h3 covers f1? no: c8/d7 diag
-      "r3k2r/8/8/8/8/8/8/R3K1qR w KQkq - 0 1",       // queen on g1
-      "r3k2r/8/8/8/8/8/4p3/R3K2R w KQkq - 0 1",      // pawn e2 gives check
-      "r3k2r/8/8/8/8/8/6p1/R3K2R w KQkq - 0 1",      // pawn g2 covers f1 (and h1)
+      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",    // both castlings
+      "r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1",     // a1 rook has moved
+      "r3k2r/8/8/8/8/8/8/RN2K2R w KQkq - 0 1",   // b1 occupied
+      "r3k2r/8/8/8/8/8/8/R2QK1NR w KQkq - 0 1",  // d1 and g1 occupied
+      "r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1",      // the king has moved
+      "r3k2r/8/8/8/8/8/4r3/R3K2R w KQkq - 0 1",  // in check
+      "r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1",  // f1 and e1 attacked... f2 rook
+      "r3k2r/8/8/8/8/8/6r1/R3K2R w KQkq - 0 1",  // g1 attacked
+      "r3k2r/8/8/8/8/8/3r4/R3K2R w KQkq - 0 1",  // d1 attacked
+      "r3k2r/8/8/8/8/8/1r6/R3K2R w KQkq - 0 1",  // b1 attacked: queenside allowed
+      "r3k2r/8/8/8/8/8/2r5/R3K2R w KQkq - 0 1",  // c1 attacked
+      "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",    // black both
+      "r3k2r/8/8/8/8/7B/8/R3K2R b KQkq - 0 1",   // bishop h3 covers f1? no: c8/d7 diag
+      "r3k2r/8/8/8/8/8/8/R3K1qR w KQkq - 0 1",   // queen on g1
+      "r3k2r/8/8/8/8/8/4p3/R3K2R w KQkq - 0 1",  // pawn e2 gives check
+      "r3k2r/8/8/8/8/8/6p1/R3K2R w KQkq - 0 1",  // pawn g2 covers f1 (and h1)
       "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
-      "rn2k1nr/8/8/8/8/8/8/R3K2R b KQkq - 0 1",      // black blocked both sides
-      "r3k2r/8/8/8/8/8/8/Rn2K2R w KQkq - 0 1",       // enemy knight on b1
-      "r3k2r/8/8/8/8/5n2/8/R3K2R w KQkq - 0 1",      // knight f3 covers e1 (check) and g1
-      "r3k2r/8/8/8/8/3n4/8/R3K2R w KQkq - 0 1",      // knight d3 checks
-      "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1",         // h1 rook has moved
+      "rn2k1nr/8/8/8/8/8/8/R3K2R b KQkq - 0 1",  // black blocked both sides
+      "r3k2r/8/8/8/8/8/8/Rn2K2R w KQkq - 0 1",   // enemy knight on b1
+      "r3k2r/8/8/8/8/5n2/8/R3K2R w KQkq - 0 1",  // knight f3 covers e1 (check) and g1
+      "r3k2r/8/8/8/8/3n4/8/R3K2R w KQkq - 0 1",  // knight d3 checks
+      "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1",     // h1 rook has moved
   };
   for (const char *fen : fens) {
     vt::SetFen(fen);
@@ -360,8 +361,8 @@ TEST(EnPassant, OnlyInTheNextReply) {
 TEST(MakeUnmake, PromotionIsExact) {
   Orthodox();
   // White pawn on b7 carrying bonus 128; make and unmake restore every byte.
-  vt::SetPosition({"....k...", ".P......", "........", "........", "........", "........",
-                   "........", "....K..."}, 0);
+  vt::SetPosition(
+      {"....k...", ".P......", "........", "........", "........", "........", "........", "....K..."}, 0);
   const signed char pawn = static_cast<signed char>(WhitePawn | MovedBit | 128);
   b[vt::Square("b7")] = pawn;
   signed char saved[BoardBytes];

@@ -129,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
                     "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
                     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-                    "r3k2r/8/8/8/3pPp2/8/8/R3K1RR b KQkq e3 0 1",
-                    "8/8/8/K2pP2q/8/8/8/7k w - d6 0 1",
+                    "r3k2r/8/8/8/3pPp2/8/8/R3K1RR b KQkq e3 0 1", "8/8/8/K2pP2q/8/8/8/7k w - d6 0 1",
                     "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"));
 
 // Knightmate: the royal piece leaps like a knight and castles like a king; the commoner (a
@@ -158,8 +157,7 @@ TEST(Perft, KnightmateAgainstReferee) {
       if (expected.empty()) break;
       ASSERT_EQ(vt::LegalMoves("qrbm"), expected) << "seed " << seed << " after: " << moves;
       if (ply % 10 == 9) {
-        ASSERT_EQ(vt::Perft(3, "qrbm"), ref.Perft(moves, 3))
-            << "seed " << seed << " after: " << moves;
+        ASSERT_EQ(vt::Perft(3, "qrbm"), ref.Perft(moves, 3)) << "seed " << seed << " after: " << moves;
       }
       const std::string m = expected[rng() % expected.size()];
       ASSERT_TRUE(vt::Play(m)) << m << " after: " << moves;

@@ -61,7 +61,8 @@ TEST_P(EngineGame, MovesAndResultsAgreeWithReferee) {
     CopyBoard(HistPtr);
     const int result = GameEnd(Side);
     const std::vector<std::string> next = ref.Legal(moves);
-    if (result == DrawByRepetition || result == DrawByFiftyMoves) return;  // the engine's own draw rules end the game
+    if (result == DrawByRepetition || result == DrawByFiftyMoves)
+      return;  // the engine's own draw rules end the game
     if (next.empty()) {
       EXPECT_EQ(result, ref.InCheck(moves) ? Checkmate : Stalemate) << moves;
       return;

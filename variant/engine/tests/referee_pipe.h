@@ -35,10 +35,10 @@ class Referee {
 
 // In a GoogleTest body: skip the test when the referee is not installed, except under CI,
 // which installs it, so that its absence there fails instead of passing unseen.
-#define REFEREE_OR_SKIP(ref)                                                         \
-  do {                                                                               \
-    if (!(ref).ok()) {                                                               \
-      if (std::getenv("CI")) FAIL() << "fairy-stockfish missing (CI installs it)";   \
-      GTEST_SKIP() << "fairy-stockfish not installed";                               \
-    }                                                                                \
+#define REFEREE_OR_SKIP(ref)                                                       \
+  do {                                                                             \
+    if (!(ref).ok()) {                                                             \
+      if (std::getenv("CI")) FAIL() << "fairy-stockfish missing (CI installs it)"; \
+      GTEST_SKIP() << "fairy-stockfish not installed";                             \
+    }                                                                              \
   } while (0)

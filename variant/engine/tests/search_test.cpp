@@ -33,8 +33,7 @@ int Think(int budgetMs, int maxDepth = 30) {
 bool ParseLine(const std::string &line, int &depth, int &score, std::string &move) {
   int centis, nodes;
   char text[8];
-  if (std::sscanf(line.c_str(), "%d %d %d %d %7s", &depth, &score, &centis, &nodes, text) != 5)
-    return false;
+  if (std::sscanf(line.c_str(), "%d %d %d %d %7s", &depth, &score, &centis, &nodes, text) != 5) return false;
   move = text;
   char expect[64];
   std::snprintf(expect, sizeof expect, "%2d %6d %8d %10d %s", depth, score, centis, nodes, text);
@@ -124,9 +123,7 @@ TEST(Search, ThinkingLineNamesTheChosenMove) {
     std::string move;
     ASSERT_TRUE(ParseLine(lines[k], depth, score, move)) << lines[k];
     EXPECT_EQ(depth, static_cast<int>(k) - 1);  // one line per iteration, from -1 on
-    if (k > 0) {
-      EXPECT_EQ(move, "g1f3") << lines[k];
-    }
+    if (k > 0) { EXPECT_EQ(move, "g1f3") << lines[k]; }
   }
   EXPECT_GT(Score, 250);  // from -650 (a knight against a queen) to a knight up
 }

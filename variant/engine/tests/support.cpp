@@ -165,23 +165,40 @@ struct Collector {
 
 std::vector<Move> PseudoMoves(int side, int epSquare, int lastTo) {
   Collector c;
-  ScanMoves(side < 0 ? Side : side, epSquare < 0 ? O : epSquare, lastTo < 0 ? LL : lastTo, 0,
-            false, 0, c);
+  ScanMoves(side < 0 ? Side : side, epSquare < 0 ? O : epSquare, lastTo < 0 ? LL : lastTo, 0, false, 0, c);
   return c.moves;
 }
 
 State Save() {
   State s;
   std::memcpy(s.board, b, sizeof b);
-  s.Side = Side; s.Q = Q; s.O = O; s.LL = LL; s.R = R; s.Fifty = Fifty;
-  s.J = J; s.Z = Z; s.K = K; s.L = L; s.GamePtr = GamePtr;
+  s.Side = Side;
+  s.Q = Q;
+  s.O = O;
+  s.LL = LL;
+  s.R = R;
+  s.Fifty = Fifty;
+  s.J = J;
+  s.Z = Z;
+  s.K = K;
+  s.L = L;
+  s.GamePtr = GamePtr;
   return s;
 }
 
 void Restore(const State &s) {
   std::memcpy(b, s.board, sizeof b);
-  Side = s.Side; Q = s.Q; O = s.O; LL = s.LL; R = s.R; Fifty = s.Fifty;
-  J = s.J; Z = s.Z; K = s.K; L = s.L; GamePtr = s.GamePtr;
+  Side = s.Side;
+  Q = s.Q;
+  O = s.O;
+  LL = s.LL;
+  R = s.R;
+  Fifty = s.Fifty;
+  J = s.J;
+  Z = s.Z;
+  K = s.K;
+  L = s.L;
+  GamePtr = s.GamePtr;
 }
 
 bool Play(int from, int to, int promPiece) {

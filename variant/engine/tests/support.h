@@ -35,7 +35,7 @@ void SetPosition(const std::vector<std::string> &rows, int side);
 // Q is the material balance for the side to move, R the pieces' material in units of 128.
 void SetFen(const std::string &fen);
 
-int Square(const std::string &s);            // "e2" -> 100
+int Square(const std::string &s);  // "e2" -> 100
 std::string SquareName(int sq);
 std::string MoveName(int from, int to);
 

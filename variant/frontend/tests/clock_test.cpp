@@ -48,15 +48,15 @@ TEST_P(Budget, FirstEngineMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clock, Budget,
-    testing::Values(BudgetCase{{"level 40 5 0"}, 8, 3829},   // three fifths of 300 s over 47 moves, under the 20 s cap
-                    BudgetCase{{"level 40 5 0"}, 10, 3063},  // wide boards think less per move
-                    BudgetCase{{"level 40 5 0"}, 12, 2297},
-                    BudgetCase{{"level 40 5 0"}, 6, 4595},
-                    BudgetCase{{"st 10"}, 8, 666},             // 750 from the formula, capped at 10000 / 15
-                    BudgetCase{{"level 0 2 12"}, 8, 7506},     // incremental: 40 moves assumed, cap 8000
-                    BudgetCase{{"level 40 5 0", "time 300"}, 8, 38},  // 3000 ms on the clock
-                    BudgetCase{{"level 40 0:30 0"}, 8, 382},          // 30 s for the period
-                    BudgetCase{{"level 40 99999999 0"}, 8, 27414684}),
+    testing::Values(
+        BudgetCase{{"level 40 5 0"}, 8, 3829},   // three fifths of 300 s over 47 moves, under the 20 s cap
+        BudgetCase{{"level 40 5 0"}, 10, 3063},  // wide boards think less per move
+        BudgetCase{{"level 40 5 0"}, 12, 2297}, BudgetCase{{"level 40 5 0"}, 6, 4595},
+        BudgetCase{{"st 10"}, 8, 666},                    // 750 from the formula, capped at 10000 / 15
+        BudgetCase{{"level 0 2 12"}, 8, 7506},            // incremental: 40 moves assumed, cap 8000
+        BudgetCase{{"level 40 5 0", "time 300"}, 8, 38},  // 3000 ms on the clock
+        BudgetCase{{"level 40 0:30 0"}, 8, 382},          // 30 s for the period
+        BudgetCase{{"level 40 99999999 0"}, 8, 27414684}),
     [](const auto &info) {
       std::string s = std::string(info.param.commands[0]) + "_w" + std::to_string(info.param.width);
       for (char &ch : s)
@@ -135,9 +135,7 @@ TEST(Clock, NewPeriodAfterFortyMoves) {
     Ticks = 1000 * move;
     ClockAfterMove(Ticks + 250);
     spent += 250;
-    if (move < 40) {
-      EXPECT_EQ(MovesLeft, 40 - move);
-    }
+    if (move < 40) { EXPECT_EQ(MovesLeft, 40 - move); }
   }
   EXPECT_EQ(MovesLeft, 40);
   EXPECT_EQ(TimeLeft, 300000 - spent + 300000);
@@ -166,12 +164,12 @@ TEST(Clock, HardDeadline) {
     const char *commands[3];
     int deadline;
   } cases[] = {
-      {{"level 40 5 0"}, 4 * 3829},            // the budget's multiple
-      {{"st 1"}, 4 * 66},                      // 1 s a move: 264 ms, a third would be 300
-      {{"st 1", "time 50"}, 4 * 33},           // 500 ms left: still the budget's multiple
-      {{"st 1", "time 30"}, 66},               // 300 ms left: (300 - 100) / 3 is the smaller
-      {{"level 40 5 0", "time 8"}, 0},         // 80 ms on the clock: stop at once
-      {{"level 40 5 0", "time -100"}, 0},      // a clock past zero
+      {{"level 40 5 0"}, 4 * 3829},               // the budget's multiple
+      {{"st 1"}, 4 * 66},                         // 1 s a move: 264 ms, a third would be 300
+      {{"st 1", "time 50"}, 4 * 33},              // 500 ms left: still the budget's multiple
+      {{"st 1", "time 30"}, 66},                  // 300 ms left: (300 - 100) / 3 is the smaller
+      {{"level 40 5 0", "time 8"}, 0},            // 80 ms on the clock: stop at once
+      {{"level 40 5 0", "time -100"}, 0},         // a clock past zero
       {{"level 0 2 12", "time 1500"}, 4 * 1000},  // 15 s left, 12 s a move: budget 1/15 of it
   };
   const int depth = MaxDepth;

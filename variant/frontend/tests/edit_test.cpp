@@ -85,22 +85,19 @@ TEST_P(Placed, CodeOnTheSquare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edit, Placed,
-    testing::Values(PlacedCase{"Ke2\n", "e2", 3 + 32},    // off its home square: moved, no castling
-                    PlacedCase{"Rh1\n", "h1", 6},         // the rook in its corner keeps castling
-                    PlacedCase{"Rh2\n", "h2", 6 + 32},
-                    PlacedCase{"Ra1\n", "a1", 6},
-                    PlacedCase{"c\nRa8\n", "a8", 16 + 6},
-                    PlacedCase{"c\nRa1\n", "a1", 16 + 6 + 32},  // a black rook in white's corner has moved
-                    PlacedCase{"c\nKe8\n", "e8", 16 + 3},
-                    PlacedCase{"c\nKe1\n", "e1", 16 + 3 + 32},
-                    PlacedCase{"Pe3\n", "e3", 1 + 32},
-                    PlacedCase{"Pa7\n", "a7", 1 + 32},    // the pawn's letter does not pick its colour
-                    PlacedCase{"c\nPa7\n", "a7", 18},
-                    PlacedCase{"Nb1\n", "b1", 4},         // other pieces are always virgin
-                    PlacedCase{"c\nBf5\n", "f5", 16 + 5},
-                    PlacedCase{"Nb1\nQb1\n", "b1", 7},    // a later piece replaces an earlier one
-                    PlacedCase{"xa1\nNi1\nNa9\nNa0\nZa1\n", "a1", 0},  // lower case, off the board, no such piece
-                    PlacedCase{"Nc3\nc\nc\nBc4\n", "c4", 5}),
+    testing::Values(
+        PlacedCase{"Ke2\n", "e2", 3 + 32},  // off its home square: moved, no castling
+        PlacedCase{"Rh1\n", "h1", 6},       // the rook in its corner keeps castling
+        PlacedCase{"Rh2\n", "h2", 6 + 32}, PlacedCase{"Ra1\n", "a1", 6}, PlacedCase{"c\nRa8\n", "a8", 16 + 6},
+        PlacedCase{"c\nRa1\n", "a1", 16 + 6 + 32},  // a black rook in white's corner has moved
+        PlacedCase{"c\nKe8\n", "e8", 16 + 3}, PlacedCase{"c\nKe1\n", "e1", 16 + 3 + 32},
+        PlacedCase{"Pe3\n", "e3", 1 + 32},
+        PlacedCase{"Pa7\n", "a7", 1 + 32},  // the pawn's letter does not pick its colour
+        PlacedCase{"c\nPa7\n", "a7", 18}, PlacedCase{"Nb1\n", "b1", 4},  // other pieces are always virgin
+        PlacedCase{"c\nBf5\n", "f5", 16 + 5},
+        PlacedCase{"Nb1\nQb1\n", "b1", 7},                 // a later piece replaces an earlier one
+        PlacedCase{"xa1\nNi1\nNa9\nNa0\nZa1\n", "a1", 0},  // lower case, off the board, no such piece
+        PlacedCase{"Nc3\nc\nc\nBc4\n", "c4", 5}),
     [](const auto &info) {
       std::string s = std::string(info.param.square) + "_" + std::to_string(info.param.code);
       for (char &ch : s)

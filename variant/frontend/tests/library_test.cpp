@@ -33,7 +33,7 @@ struct Variant {
   const char *promotion;  // the referee's promotion letters (the engine's letters too)
   const char *white;      // back ranks, files a.. (piece letters, upper case)
   const char *black;
-  int startMoves;         // legal moves of the start position (checked against the referee)
+  int startMoves;  // legal moves of the start position (checked against the referee)
 };
 
 // Every named section of the shipped file, in file order.
@@ -103,7 +103,8 @@ uint64_t SjaakPerft(const std::string &variant, const std::vector<std::string> &
   close(toChild[1]);
   std::string out;
   char chunk[4096];
-  for (ssize_t k; (k = read(fromChild[0], chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<size_t>(k));
+  for (ssize_t k; (k = read(fromChild[0], chunk, sizeof chunk)) > 0;)
+    out.append(chunk, static_cast<size_t>(k));
   close(fromChild[0]);
   waitpid(pid, nullptr, 0);
   // The count is the second number of the line that begins with the depth ("3  15586 ...").
@@ -151,9 +152,7 @@ TEST_P(LibrarySection, LoadsTheDeclaredBoard) {
     EXPECT_EQ(b[c] & 16, 16);
   }
   for (int c = 0; c < BW; c++) {
-    if (oo[c] != 3) {
-      EXPECT_GT(w[oo[c]], 0) << v.name << " value of the piece on file " << c;
-    }
+    if (oo[c] != 3) { EXPECT_GT(w[oo[c]], 0) << v.name << " value of the piece on file " << c; }
   }
   EXPECT_EQ(vt::LegalMoves(v.promotion).size(), static_cast<size_t>(v.startMoves)) << v.name;
 }
@@ -202,13 +201,15 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
       std::vector<std::string> expected = ref.Legal(moves);
       if (expected.empty()) break;
       if (ownPromotion) {
-        ASSERT_EQ(FromTo(vt::LegalMoves("q")), FromTo(expected)) << v.name << " seed " << seed << " after: " << moves;
+        ASSERT_EQ(FromTo(vt::LegalMoves("q")), FromTo(expected))
+            << v.name << " seed " << seed << " after: " << moves;
         if (ply >= 14) break;
       } else {
         ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " seed " << seed << " after: " << moves;
       }
       if (ply % 12 == 11) {
-        ASSERT_EQ(vt::Perft(2, v.promotion), ref.Perft(moves, 2)) << v.name << " seed " << seed << " after: " << moves;
+        ASSERT_EQ(vt::Perft(2, v.promotion), ref.Perft(moves, 2))
+            << v.name << " seed " << seed << " after: " << moves;
       }
       const std::string m = expected[rng() % expected.size()];
       ASSERT_TRUE(vt::Play(ownPromotion ? m.substr(0, 4) : m)) << v.name << " " << m << " after: " << moves;
@@ -221,13 +222,20 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
 // squares between king and rooks emptied, and an enemy rook on the square the king crosses,
 // on its landing square or on a square that only the castling rook crosses.
 const std::vector<std::vector<std::string>> CastlingPositions = {
-    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "..........", "PPPPPPPPPP", "R....K...R"},
-    {"r....k...r", "pppppppppp", "..........", "..........", "..........", ".......r..", "PPPPPPP.PP", "R....K...R"},
-    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "........r.", "PPPPPPPP.P", "R....K...R"},
-    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "...r......", "PPP.PPPPPP", "R....K...R"},
-    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "..r.......", "PP.PPPPPPP", "R....K...R"},
-    {"r....k...r", "pppppppppp", "..........", "..........", "..........", ".r........", "P.PPPPPPPP", "R....K...R"},
-    {"r....k...r", "ppppp.pppp", "..........", "..........", "..........", "..........", "PPPPPPPPPP", "R....KR..R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "..........", "PPPPPPPPPP",
+     "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", ".......r..", "PPPPPPP.PP",
+     "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "........r.", "PPPPPPPP.P",
+     "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "...r......", "PPP.PPPPPP",
+     "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", "..r.......", "PP.PPPPPPP",
+     "R....K...R"},
+    {"r....k...r", "pppppppppp", "..........", "..........", "..........", ".r........", "P.PPPPPPPP",
+     "R....K...R"},
+    {"r....k...r", "ppppp.pppp", "..........", "..........", "..........", "..........", "PPPPPPPPPP",
+     "R....KR..R"},
 };
 
 // The referee's FEN of a position of rows (castling rights for the pieces on their start squares).
@@ -319,8 +327,9 @@ TEST_P(LibrarySjaak, AgreesWithSjaak) {
       if (ply % 5 == 4 || legal.empty()) {
         const uint64_t mine = vt::Perft(2, v.promotion), sjaak = SjaakPerft(v.refName, moves, 2);
         if (mine != sjaak) {
-          ASSERT_TRUE(OnlyKnownNightriderBlocks(v, moves)) << v.name << " seed " << seed << " after:" << Joined(moves)
-                                                           << ": " << mine << " against " << sjaak;
+          ASSERT_TRUE(OnlyKnownNightriderBlocks(v, moves))
+              << v.name << " seed " << seed << " after:" << Joined(moves) << ": " << mine << " against "
+              << sjaak;
         }
       }
       if (legal.empty()) break;

@@ -34,8 +34,9 @@ const std::string Version = "version 4.8(w)\n";
 // A description of k types, type t with a value of 100 * t and one step (t),7.
 std::string Types(int k) {
   std::string d = "8x8\n6 4 5 7 3 5 4 6\n6 4 5 7 3 5 4 6\n";
-  for (int t = 1; t <= k; t++) d += std::string(1, static_cast<char>(t == 3 ? 'K' : 'A' + t)) + ":" +
-                                    std::to_string(t == 3 ? -1 : 100 * t) + "\n" + std::to_string(t) + ",7\n";
+  for (int t = 1; t <= k; t++)
+    d += std::string(1, static_cast<char>(t == 3 ? 'K' : 'A' + t)) + ":" +
+         std::to_string(t == 3 ? -1 : 100 * t) + "\n" + std::to_string(t) + ",7\n";
   return d;
 }
 // A description of one pawn type followed by s - 1 step lines: s lines in all.
@@ -66,7 +67,9 @@ class Loader : public testing::Test {
     ASSERT_EQ(chdir(oldDir.c_str()), 0);
     std::filesystem::remove_all(dir);
   }
-  static void Write(const char *name, const std::string &text) { std::ofstream(name, std::ios::binary) << text; }
+  static void Write(const char *name, const std::string &text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
   static std::string Load(const char *name) {
     testing::internal::CaptureStdout();
     LoadGame(name);
@@ -128,7 +131,8 @@ TEST_F(Loader, ShippedFileHoldsOrthodoxChessTwice) {
 
 TEST_F(Loader, NamedSectionsAndTheVariantList) {
   Write("vrnx.ini", Version + Orthodox + "\nGame: normal\n" + Orthodox + "Game: shatranj\n" + Small +
-                        "free text between sections\nGame: courier\n10x8\n" + "0 0 0 0 3 0 0 0 0 0\n0 0 0 0 3 0 0 0 0 0\n" +
+                        "free text between sections\nGame: courier\n10x8\n" +
+                        "0 0 0 0 3 0 0 0 0 0\n0 0 0 0 3 0 0 0 0 0\n" +
                         "P:100\n-16,6\nP:100\n16,6\nK:-1\n1,7\n");
   EXPECT_EQ(Variants(), "normal,shatranj,courier");
   EXPECT_EQ(Load(nullptr), "");
@@ -179,7 +183,8 @@ TEST_F(Loader, SmallPromotionValueScalesBonus) {
 
 TEST_F(Loader, ItemsThatEndTheDescription) {
   // a blank between a step's number and its comma ends the description at that step
-  Write("vrnx.ini", Version + "8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\nP:100\n-16,6\nP:100\n16 ,6\nK:-1\n1,7\n");
+  Write("vrnx.ini",
+        Version + "8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\nP:100\n-16,6\nP:100\n16 ,6\nK:-1\n1,7\n");
   for (int t = 0; t < 16; t++) w[t] = 555;
   Load(nullptr);
   EXPECT_EQ(w[1], 100);
@@ -208,7 +213,8 @@ TEST_F(Loader, ShortBackRankKeepsEarlierEntries) {
 }
 
 TEST_F(Loader, StepBeforeTheFirstPieceBelongsToNoType) {
-  Write("vrnx.ini", Version + "8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\n5,7\nP:100\n-16,6\nP:100\n16,6\nK:-1\n1,7\n");
+  Write("vrnx.ini",
+        Version + "8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\n5,7\nP:100\n-16,6\nP:100\n16,6\nK:-1\n1,7\n");
   Load(nullptr);
   EXPECT_EQ(od[1], -1);
   EXPECT_EQ(o[0], -16);
@@ -247,12 +253,14 @@ TEST_F(Loader, TooLargeNamedVariantIsRefusedAndTheLoadedOneStays) {
 
 TEST_F(Loader, LongSectionNames) {
   std::string longest(79, 'a'), tooLong(80, 'b');
-  Write("vrnx.ini", Version + Orthodox + "Game: " + tooLong + "\n" + Small + "Game: " + longest + "\n" + Small);
+  Write("vrnx.ini",
+        Version + Orthodox + "Game: " + tooLong + "\n" + Small + "Game: " + longest + "\n" + Small);
   // an 80-character name is no section name: not listed and never loaded
   EXPECT_EQ(Variants(), longest);
   Load(nullptr);
   EXPECT_EQ(Load(tooLong.c_str()), "telluser variant " + tooLong + " not supported\n");
-  EXPECT_EQ(Load(tooLong.substr(0, 79).c_str()), "telluser variant " + tooLong.substr(0, 79) + " not supported\n");
+  EXPECT_EQ(Load(tooLong.substr(0, 79).c_str()),
+            "telluser variant " + tooLong.substr(0, 79) + " not supported\n");
   EXPECT_EQ(BW, 8);
   EXPECT_EQ(Load(longest.c_str()), "");
   EXPECT_EQ(BW, 5);
@@ -288,10 +296,12 @@ TEST_P(Unusable, EndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loader, Unusable,
-    testing::Values(UnusableCase{"no file", ""}, UnusableCase{"version character", "version 4.8(x)\n" + std::string(Orthodox)},
+    testing::Values(UnusableCase{"no file", ""},
+                    UnusableCase{"version character", "version 4.8(x)\n" + std::string(Orthodox)},
                     UnusableCase{"blank first line", "\n" + Version + Orthodox},
                     UnusableCase{"section right after the version", Version + "Game: normal\n" + Orthodox},
-                    UnusableCase{"too wide", Version + "14x8\n"}, UnusableCase{"not 8 high", Version + "8x10\n"},
+                    UnusableCase{"too wide", Version + "14x8\n"},
+                    UnusableCase{"not 8 high", Version + "8x10\n"},
                     UnusableCase{"no width", Version + "0x8\n"},
                     UnusableCase{"too many types", Version + Types(16)},
                     UnusableCase{"too many lines", Version + Lines(257)},

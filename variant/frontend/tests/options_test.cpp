@@ -37,7 +37,9 @@ struct MemoryCase {
 
 class MemorySize : public testing::TestWithParam<MemoryCase> {};
 
-TEST_P(MemorySize, LargestPowerOfTwoThatFits) { EXPECT_EQ(MaskForMemory(GetParam().megabytes), GetParam().mask); }
+TEST_P(MemorySize, LargestPowerOfTwoThatFits) {
+  EXPECT_EQ(MaskForMemory(GetParam().megabytes), GetParam().mask);
+}
 
 INSTANTIATE_TEST_SUITE_P(Memory, MemorySize,
                          testing::Values(MemoryCase{64, 4194303},        // 5592405 entries fit
@@ -50,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(Memory, MemorySize,
                                          MemoryCase{24575, 1073741823},  // just below 2^31 entries
                                          MemoryCase{24576, INT_MAX},     // 2^31 entries: the largest table
                                          MemoryCase{INT_MAX, INT_MAX},
-                                         MemoryCase{-1, -1},             // negative: no new size
+                                         MemoryCase{-1, -1},  // negative: no new size
                                          MemoryCase{INT_MIN, -1}),
-    [](const auto &info) {
-      std::string s = std::to_string(info.param.megabytes);
-      for (char &ch : s)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return s + "_" + std::to_string(info.index);
-    });
+                         [](const auto &info) {
+                           std::string s = std::to_string(info.param.megabytes);
+                           for (char &ch : s)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return s + "_" + std::to_string(info.index);
+                         });
 
 struct ExponentCase {
   long long exponent;
@@ -66,19 +68,21 @@ struct ExponentCase {
 
 class ExponentSize : public testing::TestWithParam<ExponentCase> {};
 
-TEST_P(ExponentSize, ClampedIntoZeroToThirty) { EXPECT_EQ(MaskForExponent(GetParam().exponent), GetParam().mask); }
+TEST_P(ExponentSize, ClampedIntoZeroToThirty) {
+  EXPECT_EQ(MaskForExponent(GetParam().exponent), GetParam().mask);
+}
 
 INSTANTIATE_TEST_SUITE_P(Memory, ExponentSize,
-                         testing::Values(ExponentCase{22, 4194303}, ExponentCase{23, 8388607}, ExponentCase{0, 0},
-                                         ExponentCase{30, 1073741823}, ExponentCase{31, 1073741823},
-                                         ExponentCase{1000, 1073741823}, ExponentCase{-5, 0},
-                                         ExponentCase{LLONG_MIN, 0}),
-    [](const auto &info) {
-      std::string s = std::to_string(info.param.exponent);
-      for (char &ch : s)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return s + "_" + std::to_string(info.index);
-    });
+                         testing::Values(ExponentCase{22, 4194303}, ExponentCase{23, 8388607},
+                                         ExponentCase{0, 0}, ExponentCase{30, 1073741823},
+                                         ExponentCase{31, 1073741823}, ExponentCase{1000, 1073741823},
+                                         ExponentCase{-5, 0}, ExponentCase{LLONG_MIN, 0}),
+                         [](const auto &info) {
+                           std::string s = std::to_string(info.param.exponent);
+                           for (char &ch : s)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return s + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(Table, MemoryCommandResizes) {
   Send("memory 1");
@@ -190,8 +194,9 @@ TEST(Options, NamesAndIgnoredSettings) {
   EXPECT_EQ(std::string(inifile), longest);
   Resign = 0;
   Threshold = 800;
-  for (const char *cmd : {"option  Resign=1", "option Playing Style=Beautiful", "option Dummy Slider Example=3",
-                          "option Resign", "option", "option Resign Threshold"})
+  for (const char *cmd :
+       {"option  Resign=1", "option Playing Style=Beautiful", "option Dummy Slider Example=3",
+        "option Resign", "option", "option Resign Threshold"})
     Send(cmd);
   EXPECT_EQ(Resign, 0);
   EXPECT_EQ(Threshold, 800);

@@ -14,9 +14,9 @@ constexpr int TableMask = (1 << 16) - 1;
 
 struct ResultCase {
   const char *name;
-  int fifty;                         // Fifty before the first move
-  std::vector<const char *> moves;   // typed by the user, one line each
-  const char *lines;                 // what the front end sends for them
+  int fifty;                        // Fifty before the first move
+  std::vector<const char *> moves;  // typed by the user, one line each
+  const char *lines;                // what the front end sends for them
 };
 
 // New game of orthodox chess, the engine playing neither side; the moves are carried out as
@@ -50,15 +50,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ResultCase{"goes_on", 0, {"e2e4"}, ""},
         ResultCase{"black_mates", 0, {"f2f3", "e7e5", "g2g4", "d8h4"}, "0-1 {Black mates}\n"},
-        ResultCase{"white_mates", 0, {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"},
+        ResultCase{"white_mates",
+                   0,
+                   {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"},
                    "1-0 {White mates}\n"},
         // the position after the second ply recurs after the sixth and the tenth
-        ResultCase{"repetition", 0,
+        ResultCase{"repetition",
+                   0,
                    {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"},
                    "1/2-1/2 {Draw by repetition}\n"},
-        ResultCase{"stalemate", 0,
-                   {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6",
-                    "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"},
+        ResultCase{"stalemate",
+                   0,
+                   {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6", "c7d7",
+                    "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"},
                    "1/2-1/2 {Stalemate}\n"},
         ResultCase{"fifty_moves", 99, {"g1f3"}, "1/2-1/2 {Draw by fifty move rule}\n"}),
     [](const testing::TestParamInfo<ResultCase> &info) { return std::string(info.param.name); });
