@@ -68,11 +68,10 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
       int depth) {
   // Probe eight entries for this position or a free one; entry 0 is the scratch entry.
   const std::uint32_t index = (static_cast<std::uint32_t>(side * epSquare) ^ J) & U;
-  const std::uint32_t lock = EntryLock(Z, side);
   Entry *a = &A[0];
   for (int k = 1; k <= Probes; ++k) {
     Entry *e = &A[index + k];
-    if (e->lock == 0 || e->lock == lock) {
+    if (e->lock == 0 || e->lock == EntryLock(Z, side)) {
       a = e;
       break;
     }
@@ -198,7 +197,7 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
     if (Stopped) goto stopped;
     // Store unless an exact entry of a deeper search is there.
     if (a->lock == 0 || (a->from & M) != M || a->depth <= iteration) {
-      a->lock = lock;
+      a->lock = EntryLock(Z, side);
       a->score = best;
       a->depth = static_cast<std::int8_t>(iteration);
       A[0].lock = 0;
