@@ -74,6 +74,65 @@ inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, 
 int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo,
            int depth, int ply);
 
+// Pawn structure: a pawn that leaves a twin two files away, or (a, c) the moved king's
+// shield, costs; a's pawns gain a quarter of the game phase.
+inline int PawnStructure(int side, int from, int u) {
+  const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+  const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+  if constexpr (EdA || EdC) {
+    const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
+    if constexpr (EdA) return (R >> 2) - PawnStructureCost * (left + right - 1 + shield);
+    return -PawnStructureCost * (left + right - 1 + shield);
+  } else {
+    return -PawnStructureCost * (left + right - 1);
+  }
+}
+
+// Make the move and score it: centralisation of pawns, knights, kings and bishops; the
+// mover gets the moved bit; a castling's rook goes to the crossed square. a, c: a king
+// move costs outside the late end-game. Promotion: a adds PromotionAddition, which turns
+// the pawn into a queen (646 for white, 645 for black), or, for a pawn that moved before
+// landing on rank 7, 6, 3 or 2, adds one to its bonus count (64); the others make it a
+// queen worth C. Returns the move's positional score; gain takes the promotion's worth.
+inline int MakeMove(int side, int from, int to, int step, int u, int p, int captureSquare, int rookSquare,
+                    int skipSquare, int &gain) {
+  int score = p < 6 ? Centre(from) - Centre(to) : 0;
+  b[rookSquare] = 0;
+  b[captureSquare] = 0;
+  b[from] = 0;
+  b[to] = int8_t(u | MovedBit);
+  if (!(rookSquare & M)) {
+    b[skipSquare] = int8_t(side + Rook);
+    score = score + CastlingBonus;
+  }
+  if constexpr (EdA || EdC) {
+    if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
+  }
+  if (p < 3) {
+    score = score + PawnStructure(side, from, u);
+    const bool lastRow = ((to + step + 1) & S) != 0;
+    if constexpr (EdA) {
+      const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
+      b[to] = int8_t(b[to] + W);
+      gain = gain + W;
+    } else if (lastRow) {
+      b[to] = int8_t(b[to] | Queen);
+      gain = gain + C;
+    }
+  }
+  return score;
+}
+
+// The reply of ttychess-e, from the opponent's side, negated. Kept out of line: with
+// the call inlined into the target loop GCC allocates e's registers worse (2 % more
+// instructions).
+[[gnu::noinline]] int SearchReplyOutOfLine(int side, int beta, int currentAlpha, int staticScore,
+                                           uint32_t newJ, uint32_t newZ, int skipSquare, int to,
+                                           int childDepth, int ply) {
+  return -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to, childDepth,
+                 ply + 1);
+}
+
 // The root plays its named move: the game evaluation becomes the mover's material and
 // pawn bonuses only, the e.p. square the skip square. a pins the root position as a game
 // position (it scores 0, a repetition, when the search meets it) and keeps the new
@@ -269,50 +328,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
               made = childDepth != 0;
             }
             if (made) {
-              // Make the move: centralisation of pawns, knights, kings and
-              // bishops; the mover gets the moved bit; a castling's rook goes
-              // to the crossed square.
-              score = p < 6 ? Centre(from) - Centre(to) : 0;
-              b[rookSquare] = 0;
-              b[captureSquare] = 0;
-              b[from] = 0;
-              b[to] = int8_t(u | MovedBit);
-              if (!(rookSquare & M)) {
-                b[skipSquare] = int8_t(side + Rook);
-                score = score + CastlingBonus;
-              }
-              // a, c: a king move costs outside the late end-game.
-              if constexpr (EdA || EdC) {
-                if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
-              }
-              // Pawns: a pawn that leaves a twin two files away, or (a, c) the
-              // moved king's shield, costs; a's pawns gain a quarter of the
-              // game phase. Promotion: a adds PromotionAddition, which turns
-              // the pawn into a queen (646 for white, 645 for black), or, for
-              // a pawn that moved before landing on rank 7, 6, 3 or 2, adds one
-              // to its bonus count (64); the others make it a queen worth C.
-              if (p < 3) {
-                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
-                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
-                if constexpr (EdA || EdC) {
-                  const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
-                  score = score - PawnStructureCost * (left + right - 1 + shield);
-                  if constexpr (EdA) score = score + (R >> 2);
-                } else {
-                  score = score - PawnStructureCost * (left + right - 1);
-                }
-                const bool lastRow = ((to + step + 1) & S) != 0;
-                if constexpr (EdA) {
-                  const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
-                  b[to] = int8_t(b[to] + W);
-                  gain = gain + W;
-                } else if (lastRow) {
-                  b[to] = int8_t(b[to] | Queen);
-                  gain = gain + C;
-                }
-              }
-              // The evaluation after the move, from the mover's side, and the
-              // child's key halves.
+              // Make the move and score it; the evaluation after the move, from
+              // the mover's side, and the child's key halves.
+              score = MakeMove(side, from, to, step, u, p, captureSquare, rookSquare, skipSquare, gain);
               staticScore = score + eval + gain;
               currentAlpha = best > alpha ? best : alpha;
               if constexpr (HasTable) {
@@ -348,10 +366,13 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                 if (iteration > 3 || score > currentAlpha)
                   score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
                                   iteration - 1, ply + 1);
-              } else {
+              } else if constexpr (EdD) {
                 // d, e: the depth the move was made with.
                 score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
                                 childDepth, ply + 1);
+              } else {
+                score = SearchReplyOutOfLine(side, beta, currentAlpha, staticScore, newJ, newZ, skipSquare,
+                                             to, childDepth, ply);
               }
 
               // Root play: the named move, if legal, stays on the board. Every
