@@ -179,6 +179,39 @@ inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, 
   }
 }
 
+// Iterative deepening: the iterations wanted (a and c at least up to 3); the thinking
+// root goes on while its counter and the iteration limit allow, then names its best move
+// in K and L and runs the play pass once more, which plays it. Advances iteration and
+// says whether it runs.
+inline bool NextIteration(int &iteration, int depth, bool root, int8_t bestFrom, int8_t bestTo) {
+  const int previous = iteration;
+  iteration = iteration + 1;
+  if (previous < depth || ((EdA || EdC) && iteration < AlwaysBelow)) return true;
+  if (!root || K != I) return false;
+  if (N >= IterationLimit || iteration >= ThinkingIterations) {
+    K = bestFrom;
+    L = int8_t(bestTo & ~M);
+    iteration = PlayPass;
+  }
+  return true;
+}
+
+// The score an iteration starts from. Null move (a, c): the side to move passes; a score
+// at or above beta for passing stands as this node's score (not once R passes
+// NullMovePhase). A null score of I means the side to move is in check. Otherwise the
+// node stands pat at iteration 1 (a and c at iteration 2: their first iteration only
+// orders the moves).
+inline int IterationStart(int side, int beta, int eval, uint32_t j, uint32_t z, int iteration, int ply,
+                          int &nullScore) {
+  if constexpr (EdA || EdC) {
+    nullScore =
+        iteration > 2 ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1) : I;
+    return (-nullScore < beta || R > NullMovePhase) ? (iteration > 2 ? -I : eval) : -nullScore;
+  } else {
+    return iteration > 1 ? -I : eval;
+  }
+}
+
 // One node. side is the colour to move here; j and z are this node's key halves;
 // lastTo is the to-square of the move that led here (RootMark at the root); ply counts
 // the plies from the root.
@@ -222,38 +255,16 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
   }
 
   for (;;) {
-    // Iterative deepening: the iterations wanted (a and c at least up to 3); the
-    // thinking root goes on while its counter and the iteration limit allow, then names
-    // its best move in K and L and runs the play pass once more, which plays it.
-    const int previous = iteration;
-    iteration = iteration + 1;
-    bool run = previous < depth || ((EdA || EdC) && iteration < AlwaysBelow);
-    if (!run && root && K == I) {
-      if (N >= IterationLimit || iteration >= ThinkingIterations) {
-        K = bestFrom;
-        L = int8_t(bestTo & ~M);
-        iteration = PlayPass;
-      }
-      run = true;
-    }
-    if (!run) break;
+    // Iterative deepening.
+    if (!NextIteration(iteration, depth, root, bestFrom, bestTo)) break;
 
     // The scan starts at the best move's from-square; its move is tried first ("hash
     // first") when bit 7 of its to-square allows.
     start = bestFrom;
     hashFirst = int8_t(bestTo & S);
 
-    // Null move (a, c): the side to move passes; a score at or above beta for passing
-    // stands as this node's score (not once R passes NullMovePhase). A null score of I
-    // means the side to move is in check. Otherwise the node stands pat at iteration 1
-    // (a and c at iteration 2: their first iteration only orders the moves).
-    if constexpr (EdA || EdC) {
-      nullScore =
-          iteration > 2 ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1) : I;
-      best = (-nullScore < beta || R > NullMovePhase) ? (iteration > 2 ? -I : eval) : -nullScore;
-    } else {
-      best = iteration > 1 ? -I : eval;
-    }
+    // Null move or stand pat.
+    best = IterationStart(side, beta, eval, j, z, iteration, ply, nullScore);
     N = N + 1;  // the thinking counter counts iterations
 
     // Square scan, from start round the board back to start. Squares without a piece
