@@ -179,6 +179,29 @@ inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, 
   }
 }
 
+// Table probe: a, c and d resume from their entry when it holds this position and its
+// bound applies to the window (alpha is taken one point down); the root of a never
+// resumes. The from-square stays either way: it is where the square scan starts. a
+// hashes with the colour that moved last, c and d with the side to move. Returns the
+// iteration to resume from.
+inline int ProbeTable(Entry *&entry, int side, uint32_t j, uint32_t z, int epSquare, int alpha, int beta,
+                      bool root, int &best, int8_t &bestFrom, int8_t &bestTo) {
+  const int hashSide = EdA ? 24 - side : side;
+  entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
+  int iteration = entry->depth;
+  best = entry->score;
+  bestFrom = entry->from;
+  bestTo = entry->to;
+  const bool boundApplies =
+      (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
+  if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
+    iteration = 0;
+    bestTo = 0;
+  }
+  bestFrom = int8_t(bestFrom & ~M);
+  return iteration;
+}
+
 // Iterative deepening: the iterations wanted (a and c at least up to 3); the thinking
 // root goes on while its counter and the iteration limit allow, then names its best move
 // in K and L and runs the play pass once more, which plays it. Advances iteration and
@@ -229,29 +252,14 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
   int8_t hashFirst = 0;
   uint32_t newJ = j, newZ = z;
 
-  // Table probe: a, c and d resume from their entry when it holds this position and its
-  // bound applies to the window (taken one point down at its lower end); the root of a
-  // never resumes. The from-square stays either way: it is where the square scan
-  // starts. a hashes with the colour that moved last, c and d with the side to move.
-  // e keeps no table: every node deepens from scratch, scanning from a8.
+  // Table probe (alpha one point down); e keeps no table: every node deepens from
+  // scratch, scanning from a8.
   alpha = alpha - 1;
   [[maybe_unused]] const bool castled = !EdE && FollowsCastling(epSquare);
   if constexpr (!HasTable) {
     iteration = 0;
   } else {
-    const int hashSide = EdA ? 24 - side : side;
-    entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
-    iteration = entry->depth;
-    best = entry->score;
-    bestFrom = entry->from;
-    bestTo = entry->to;
-    const bool boundApplies =
-        (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
-    if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
-      iteration = 0;
-      bestTo = 0;
-    }
-    bestFrom = int8_t(bestFrom & ~M);
+    iteration = ProbeTable(entry, side, j, z, epSquare, alpha, beta, root, best, bestFrom, bestTo);
   }
 
   for (;;) {

@@ -98,6 +98,31 @@ inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, 
   return false;
 }
 
+// Table probe: resume from the entry. A result as deep as wanted answers when its bound
+// applies (answered is set); otherwise the last iteration is done again. Returns the
+// iteration to resume from.
+inline int ResumeFrom(const Entry *entry, int depth, int alpha, int beta, int &best, int8_t &bestFrom,
+                      int8_t &bestTo, bool &answered) {
+  if (entry->lock == 0) {
+    bestFrom = 0;
+    bestTo = 0;
+    return 0;
+  }
+  int iteration = entry->depth;
+  best = entry->score;
+  bestFrom = entry->from;
+  if (iteration >= depth) {
+    if ((best >= beta || (bestFrom & S)) && (best <= alpha || (bestFrom & AboveAlphaFlag))) {
+      answered = true;
+      return iteration;
+    }
+    iteration = depth - 1;
+  }
+  bestFrom = int8_t(bestFrom & ~M);
+  bestTo = iteration ? entry->to : 0;
+  return iteration;
+}
+
 // Store unless the entry holds an exact result of a deeper search; the scratch entry is
 // freed again whatever was written to it.
 inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, int beta, int8_t bestFrom,
@@ -127,24 +152,11 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
   int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
   uint32_t newJ = j, newZ = z;
 
-  // Table probe: resume from the entry. A result as deep as wanted answers when its
-  // bound applies; otherwise the last iteration is done again.
+  // Table probe.
   entry = FindEntry(side, j, z, epSquare);
-  if (entry->lock == 0) {
-    iteration = 0;
-    bestFrom = 0;
-    bestTo = 0;
-  } else {
-    iteration = entry->depth;
-    best = entry->score;
-    bestFrom = entry->from;
-    if (iteration >= depth) {
-      if ((best >= beta || (bestFrom & S)) && (best <= alpha || (bestFrom & AboveAlphaFlag))) return best;
-      iteration = depth - 1;
-    }
-    bestFrom = int8_t(bestFrom & ~M);
-    bestTo = iteration ? entry->to : 0;
-  }
+  bool answered = false;
+  iteration = ResumeFrom(entry, depth, alpha, beta, best, bestFrom, bestTo, answered);
+  if (answered) return best;
   N = N + 1;  // the node counter counts the nodes not answered by the table
 
   for (;;) {
