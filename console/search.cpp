@@ -74,6 +74,65 @@ inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, 
 int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo,
            int depth, int ply);
 
+// Pawn structure: a pawn that leaves a twin two files away, or (a, c) the moved king's
+// shield, costs; a's pawns gain a quarter of the game phase.
+inline int PawnStructure(int side, int from, int u) {
+  const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+  const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+  if constexpr (EdA || EdC) {
+    const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
+    if constexpr (EdA) return (R >> 2) - PawnStructureCost * (left + right - 1 + shield);
+    return -PawnStructureCost * (left + right - 1 + shield);
+  } else {
+    return -PawnStructureCost * (left + right - 1);
+  }
+}
+
+// Make the move and score it: centralisation of pawns, knights, kings and bishops; the
+// mover gets the moved bit; a castling's rook goes to the crossed square. a, c: a king
+// move costs outside the late end-game. Promotion: a adds PromotionAddition, which turns
+// the pawn into a queen (646 for white, 645 for black), or, for a pawn that moved before
+// landing on rank 7, 6, 3 or 2, adds one to its bonus count (64); the others make it a
+// queen worth C. Returns the move's positional score; gain takes the promotion's worth.
+inline int MakeMove(int side, int from, int to, int step, int u, int p, int captureSquare, int rookSquare,
+                    int skipSquare, int &gain) {
+  int score = p < 6 ? Centre(from) - Centre(to) : 0;
+  b[rookSquare] = 0;
+  b[captureSquare] = 0;
+  b[from] = 0;
+  b[to] = int8_t(u | MovedBit);
+  if (!(rookSquare & M)) {
+    b[skipSquare] = int8_t(side + Rook);
+    score = score + CastlingBonus;
+  }
+  if constexpr (EdA || EdC) {
+    if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
+  }
+  if (p < 3) {
+    score = score + PawnStructure(side, from, u);
+    const bool lastRow = ((to + step + 1) & S) != 0;
+    if constexpr (EdA) {
+      const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
+      b[to] = int8_t(b[to] + W);
+      gain = gain + W;
+    } else if (lastRow) {
+      b[to] = int8_t(b[to] | Queen);
+      gain = gain + C;
+    }
+  }
+  return score;
+}
+
+// The reply of ttychess-e, from the opponent's side, negated. Kept out of line: with
+// the call inlined into the target loop GCC allocates e's registers worse (2 % more
+// instructions).
+[[gnu::noinline]] int SearchReplyOutOfLine(int side, int beta, int currentAlpha, int staticScore,
+                                           uint32_t newJ, uint32_t newZ, int skipSquare, int to,
+                                           int childDepth, int ply) {
+  return -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to, childDepth,
+                 ply + 1);
+}
+
 // The root plays its named move: the game evaluation becomes the mover's material and
 // pawn bonuses only, the e.p. square the skip square. a pins the root position as a game
 // position (it scores 0, a repetition, when the search meets it) and keeps the new
@@ -120,6 +179,62 @@ inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, 
   }
 }
 
+// Table probe: a, c and d resume from their entry when it holds this position and its
+// bound applies to the window (alpha is taken one point down); the root of a never
+// resumes. The from-square stays either way: it is where the square scan starts. a
+// hashes with the colour that moved last, c and d with the side to move. Returns the
+// iteration to resume from.
+inline int ProbeTable(Entry *&entry, int side, uint32_t j, uint32_t z, int epSquare, int alpha, int beta,
+                      bool root, int &best, int8_t &bestFrom, int8_t &bestTo) {
+  const int hashSide = EdA ? 24 - side : side;
+  entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
+  int iteration = entry->depth;
+  best = entry->score;
+  bestFrom = entry->from;
+  bestTo = entry->to;
+  const bool boundApplies =
+      (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
+  if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
+    iteration = 0;
+    bestTo = 0;
+  }
+  bestFrom = int8_t(bestFrom & ~M);
+  return iteration;
+}
+
+// Iterative deepening: the iterations wanted (a and c at least up to 3); the thinking
+// root goes on while its counter and the iteration limit allow, then names its best move
+// in K and L and runs the play pass once more, which plays it. Advances iteration and
+// says whether it runs.
+inline bool NextIteration(int &iteration, int depth, bool root, int8_t bestFrom, int8_t bestTo) {
+  const int previous = iteration;
+  iteration = iteration + 1;
+  if (previous < depth || ((EdA || EdC) && iteration < AlwaysBelow)) return true;
+  if (!root || K != I) return false;
+  if (N >= IterationLimit || iteration >= ThinkingIterations) {
+    K = bestFrom;
+    L = int8_t(bestTo & ~M);
+    iteration = PlayPass;
+  }
+  return true;
+}
+
+// The score an iteration starts from. Null move (a, c): the side to move passes; a score
+// at or above beta for passing stands as this node's score (not once R passes
+// NullMovePhase). A null score of I means the side to move is in check. Otherwise the
+// node stands pat at iteration 1 (a and c at iteration 2: their first iteration only
+// orders the moves).
+inline int IterationStart(int side, int beta, int eval, uint32_t j, uint32_t z, int iteration, int ply,
+                          int &nullScore) {
+  if constexpr (EdA || EdC) {
+    nullScore =
+        iteration > 2 ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1) : I;
+    return (-nullScore < beta || R > NullMovePhase) ? (iteration > 2 ? -I : eval) : -nullScore;
+  } else {
+    return iteration > 1 ? -I : eval;
+  }
+}
+
 // One node. side is the colour to move here; j and z are this node's key halves;
 // lastTo is the to-square of the move that led here (RootMark at the root); ply counts
 // the plies from the root.
@@ -137,64 +252,27 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
   int8_t hashFirst = 0;
   uint32_t newJ = j, newZ = z;
 
-  // Table probe: a, c and d resume from their entry when it holds this position and its
-  // bound applies to the window (taken one point down at its lower end); the root of a
-  // never resumes. The from-square stays either way: it is where the square scan
-  // starts. a hashes with the colour that moved last, c and d with the side to move.
-  // e keeps no table: every node deepens from scratch, scanning from a8.
+  // Table probe (alpha one point down); e keeps no table: every node deepens from
+  // scratch, scanning from a8.
   alpha = alpha - 1;
   [[maybe_unused]] const bool castled = !EdE && FollowsCastling(epSquare);
   if constexpr (!HasTable) {
     iteration = 0;
   } else {
-    const int hashSide = EdA ? 24 - side : side;
-    entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
-    iteration = entry->depth;
-    best = entry->score;
-    bestFrom = entry->from;
-    bestTo = entry->to;
-    const bool boundApplies =
-        (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
-    if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
-      iteration = 0;
-      bestTo = 0;
-    }
-    bestFrom = int8_t(bestFrom & ~M);
+    iteration = ProbeTable(entry, side, j, z, epSquare, alpha, beta, root, best, bestFrom, bestTo);
   }
 
   for (;;) {
-    // Iterative deepening: the iterations wanted (a and c at least up to 3); the
-    // thinking root goes on while its counter and the iteration limit allow, then names
-    // its best move in K and L and runs the play pass once more, which plays it.
-    const int previous = iteration;
-    iteration = iteration + 1;
-    bool run = previous < depth || ((EdA || EdC) && iteration < AlwaysBelow);
-    if (!run && root && K == I) {
-      if (N >= IterationLimit || iteration >= ThinkingIterations) {
-        K = bestFrom;
-        L = int8_t(bestTo & ~M);
-        iteration = PlayPass;
-      }
-      run = true;
-    }
-    if (!run) break;
+    // Iterative deepening.
+    if (!NextIteration(iteration, depth, root, bestFrom, bestTo)) break;
 
     // The scan starts at the best move's from-square; its move is tried first ("hash
     // first") when bit 7 of its to-square allows.
     start = bestFrom;
     hashFirst = int8_t(bestTo & S);
 
-    // Null move (a, c): the side to move passes; a score at or above beta for passing
-    // stands as this node's score (not once R passes NullMovePhase). A null score of I
-    // means the side to move is in check. Otherwise the node stands pat at iteration 1
-    // (a and c at iteration 2: their first iteration only orders the moves).
-    if constexpr (EdA || EdC) {
-      nullScore =
-          iteration > 2 ? Search(24 - side, -beta, 1 - beta, -eval, j, z, S, S, iteration - 3, ply + 1) : I;
-      best = (-nullScore < beta || R > NullMovePhase) ? (iteration > 2 ? -I : eval) : -nullScore;
-    } else {
-      best = iteration > 1 ? -I : eval;
-    }
+    // Null move or stand pat.
+    best = IterationStart(side, beta, eval, j, z, iteration, ply, nullScore);
     N = N + 1;  // the thinking counter counts iterations
 
     // Square scan, from start round the board back to start. Squares without a piece
@@ -269,50 +347,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
               made = childDepth != 0;
             }
             if (made) {
-              // Make the move: centralisation of pawns, knights, kings and
-              // bishops; the mover gets the moved bit; a castling's rook goes
-              // to the crossed square.
-              score = p < 6 ? Centre(from) - Centre(to) : 0;
-              b[rookSquare] = 0;
-              b[captureSquare] = 0;
-              b[from] = 0;
-              b[to] = int8_t(u | MovedBit);
-              if (!(rookSquare & M)) {
-                b[skipSquare] = int8_t(side + Rook);
-                score = score + CastlingBonus;
-              }
-              // a, c: a king move costs outside the late end-game.
-              if constexpr (EdA || EdC) {
-                if (p == King && R <= KingSafetyPhase) score = score - KingMovePenalty;
-              }
-              // Pawns: a pawn that leaves a twin two files away, or (a, c) the
-              // moved king's shield, costs; a's pawns gain a quarter of the
-              // game phase. Promotion: a adds PromotionAddition, which turns
-              // the pawn into a queen (646 for white, 645 for black), or, for
-              // a pawn that moved before landing on rank 7, 6, 3 or 2, adds one
-              // to its bonus count (64); the others make it a queen worth C.
-              if (p < 3) {
-                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
-                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
-                if constexpr (EdA || EdC) {
-                  const int shield = b[from ^ 16] == side + MovedKing ? 1 : 0;
-                  score = score - PawnStructureCost * (left + right - 1 + shield);
-                  if constexpr (EdA) score = score + (R >> 2);
-                } else {
-                  score = score - PawnStructureCost * (left + right - 1);
-                }
-                const bool lastRow = ((to + step + 1) & S) != 0;
-                if constexpr (EdA) {
-                  const int W = lastRow ? PromotionAddition - p : 2 * (u & (to + 16) & MovedBit);
-                  b[to] = int8_t(b[to] + W);
-                  gain = gain + W;
-                } else if (lastRow) {
-                  b[to] = int8_t(b[to] | Queen);
-                  gain = gain + C;
-                }
-              }
-              // The evaluation after the move, from the mover's side, and the
-              // child's key halves.
+              // Make the move and score it; the evaluation after the move, from
+              // the mover's side, and the child's key halves.
+              score = MakeMove(side, from, to, step, u, p, captureSquare, rookSquare, skipSquare, gain);
               staticScore = score + eval + gain;
               currentAlpha = best > alpha ? best : alpha;
               if constexpr (HasTable) {
@@ -348,10 +385,13 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
                 if (iteration > 3 || score > currentAlpha)
                   score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
                                   iteration - 1, ply + 1);
-              } else {
+              } else if constexpr (EdD) {
                 // d, e: the depth the move was made with.
                 score = -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to,
                                 childDepth, ply + 1);
+              } else {
+                score = SearchReplyOutOfLine(side, beta, currentAlpha, staticScore, newJ, newZ, skipSquare,
+                                             to, childDepth, ply);
               }
 
               // Root play: the named move, if legal, stays on the board. Every

@@ -56,6 +56,73 @@ inline void UnmakeMove(int side, int from, int to, int u, int captureSquare, int
   b[captureSquare] = int8_t(victim);
 }
 
+// Make the move and score it: centralisation of pawns, knights, kings and bishops; the
+// mover loses its unmoved bit; a castling's rook goes to the crossed square; a pawn that
+// leaves a twin two files away costs; a pawn on the last row becomes a queen worth C.
+// Returns the move's positional score; gain takes the promotion's worth.
+inline int MakeMove(int side, int from, int to, int step, int u, int p, int captureSquare, int rookSquare,
+                    int skipSquare, int &gain) {
+  int score = p < 6 ? Centre(from) - Centre(to) : 0;
+  b[rookSquare] = 0;
+  b[captureSquare] = 0;
+  b[from] = 0;
+  b[to] = int8_t(u & 31);
+  if (!(rookSquare & M)) {
+    b[skipSquare] = int8_t(side + Rook);
+    score = score + CastlingBonus;
+  }
+  if (p < 3) {
+    const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
+    const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
+    score = score - PawnStructureCost * (left + right - 1);
+    const bool lastRow = ((to + step + 1) & S) != 0;
+    if (lastRow) {
+      b[to] = int8_t(b[to] | Queen);
+      gain = gain + C;
+    }
+  }
+  return score;
+}
+
+// The second step of a pawn or king (the skip square is the square passed over): a pawn
+// stepping off its start rank takes its double step; an unmoved king on its horizontal
+// pair castles towards an unmoved piece in the corner with two empty squares beside it,
+// whose square rookSquare then holds.
+inline bool TakesSecondStep(int side, int from, int to, int step, int u, int p, int vectorIndex,
+                            int &rookSquare) {
+  if (p < 3 && 6 * side + (to & V) == S) return true;
+  if ((u & ColourlessMask) == UnmovedKing && vectorIndex == HorizontalPair && rookSquare == S) {
+    rookSquare = (from | 7) - ((step >> 1) & 7);
+    return (b[rookSquare] & MovedBit) && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
+  }
+  return false;
+}
+
+// Table probe: resume from the entry. A result as deep as wanted answers when its bound
+// applies (answered is set); otherwise the last iteration is done again. Returns the
+// iteration to resume from.
+inline int ResumeFrom(const Entry *entry, int depth, int alpha, int beta, int &best, int8_t &bestFrom,
+                      int8_t &bestTo, bool &answered) {
+  if (entry->lock == 0) {
+    bestFrom = 0;
+    bestTo = 0;
+    return 0;
+  }
+  int iteration = entry->depth;
+  best = entry->score;
+  bestFrom = entry->from;
+  if (iteration >= depth) {
+    if ((best >= beta || (bestFrom & S)) && (best <= alpha || (bestFrom & AboveAlphaFlag))) {
+      answered = true;
+      return iteration;
+    }
+    iteration = depth - 1;
+  }
+  bestFrom = int8_t(bestFrom & ~M);
+  bestTo = iteration ? entry->to : 0;
+  return iteration;
+}
+
 // Store unless the entry holds an exact result of a deeper search; the scratch entry is
 // freed again whatever was written to it.
 inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, int beta, int8_t bestFrom,
@@ -85,24 +152,11 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
   int8_t from = 0, to = 0, start = 0, captureSquare = 0, bestFrom = 0, bestTo = 0, u = 0, victim = 0, p = 0;
   uint32_t newJ = j, newZ = z;
 
-  // Table probe: resume from the entry. A result as deep as wanted answers when its
-  // bound applies; otherwise the last iteration is done again.
+  // Table probe.
   entry = FindEntry(side, j, z, epSquare);
-  if (entry->lock == 0) {
-    iteration = 0;
-    bestFrom = 0;
-    bestTo = 0;
-  } else {
-    iteration = entry->depth;
-    best = entry->score;
-    bestFrom = entry->from;
-    if (iteration >= depth) {
-      if ((best >= beta || (bestFrom & S)) && (best <= alpha || (bestFrom & AboveAlphaFlag))) return best;
-      iteration = depth - 1;
-    }
-    bestFrom = int8_t(bestFrom & ~M);
-    bestTo = iteration ? entry->to : 0;
-  }
+  bool answered = false;
+  iteration = ResumeFrom(entry, depth, alpha, beta, best, bestFrom, bestTo, answered);
+  if (answered) return best;
   N = N + 1;  // the node counter counts the nodes not answered by the table
 
   for (;;) {
@@ -175,29 +229,8 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
             childDepth = iteration - (to == lastTo ? 0 : 1);
             const bool made = childDepth != 0;
             if (made) {
-              // Make the move: centralisation of pawns, knights, kings and
-              // bishops; the mover loses its unmoved bit; a castling's rook goes
-              // to the crossed square; a pawn that leaves a twin two files away
-              // costs; a pawn on the last row becomes a queen worth C.
-              score = p < 6 ? Centre(from) - Centre(to) : 0;
-              b[rookSquare] = 0;
-              b[captureSquare] = 0;
-              b[from] = 0;
-              b[to] = int8_t(u & 31);
-              if (!(rookSquare & M)) {
-                b[skipSquare] = int8_t(side + Rook);
-                score = score + CastlingBonus;
-              }
-              if (p < 3) {
-                const int left = ((from - 2) & M) == 0 && b[from - 2] == u ? 0 : 1;
-                const int right = ((from + 2) & M) == 0 && b[from + 2] == u ? 0 : 1;
-                score = score - PawnStructureCost * (left + right - 1);
-                const bool lastRow = ((to + step + 1) & S) != 0;
-                if (lastRow) {
-                  b[to] = int8_t(b[to] | Queen);
-                  gain = gain + C;
-                }
-              }
+              // Make the move and score it.
+              score = MakeMove(side, from, to, step, u, p, captureSquare, rookSquare, skipSquare, gain);
               // The evaluation after the move, the child's key halves, and the
               // reply; a window end above the evaluation and a score above it
               // lose one point.
@@ -245,18 +278,9 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
 
             // Continuation: a slider goes on until it captures or is blocked;
             // pawns, knights and kings stop after one step, except for a second
-            // step (the skip square is the square passed over): a pawn stepping
-            // off its start rank takes its double step; an unmoved king on its
-            // horizontal pair castles towards an unmoved piece in the corner
-            // with two empty squares beside it.
+            // step.
             victim = int8_t(victim + (p < 5 ? 1 : 0));
-            bool second = p < 3 && 6 * side + (to & V) == S;
-            if (!second && (u & ColourlessMask) == UnmovedKing &&
-                Directions.entry[direction] == HorizontalPair && rookSquare == S) {
-              rookSquare = (from | 7) - ((step >> 1) & 7);
-              second = (b[rookSquare] & MovedBit) && b[rookSquare ^ 1] == 0 && b[rookSquare ^ 2] == 0;
-            }
-            if (second) {
+            if (TakesSecondStep(side, from, to, step, u, p, Directions.entry[direction], rookSquare)) {
               skipSquare = to;
               victim = int8_t(victim - 1);
             }
