@@ -37,14 +37,17 @@ endforeach()
 list(REMOVE_DUPLICATES VORNIX_VARIANTS)
 string(REPLACE ";" "," VORNIX_VARIANTS "${VORNIX_VARIANTS}")
 set(plugins ${CMAKE_BINARY_DIR}/xboard-plugins)
-# The first line xboard demands of a registration file, word for word.
-set(XBOARD_REGISTRATION_HEADER "plugin spec 0.0")
+# xboard's registration file, word for word as xboard reads it: its format line, the engine's
+# command under the install prefix (known only at install time) and the variants it plays.
+set(XBOARD_REGISTRATION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/xboard-registration.eng.in)
 foreach(engine ${CHESS_PROTOCOL_ENGINES})
   set(variants chess)
   if(engine STREQUAL "vornix")
     set(variants ${VORNIX_VARIANTS})
   endif()
-  install(CODE "file(WRITE \"${plugins}/${engine}.eng\" \"${XBOARD_REGISTRATION_HEADER}\\n\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${engine}\\n${variants}\\n\")")
+  install(CODE "set(ENGINE_COMMAND \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${engine}\")
+                set(ENGINE_VARIANTS \"${variants}\")
+                configure_file(\"${XBOARD_REGISTRATION_TEMPLATE}\" \"${plugins}/${engine}.eng\" @ONLY)")
   install(FILES ${plugins}/${engine}.eng DESTINATION ${XBOARD_PLUGINDIR})
 endforeach()
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "clock.h"
 #include "deadline.h"
@@ -19,3 +20,18 @@ constexpr int ThinkMode = 8;       // think (and, in editions a and b, play)
 constexpr int PlayMode = 9;        // edition c: play the move K-L
 constexpr int ReportModeAB = 129;  // editions a, b: leave the best move in K and L
 constexpr int ReportModeC = 10;    // edition c: leave the best move in K and L
+
+// The root keeps the move it has just played: the new position's material balance (from the
+// opponent's view) and skip square, a knight promotion to remember (the board holds a queen),
+// the promotion message and the fifty-move count.
+inline void KeepPlayedMove(int eval, int gain, int skipSq, int to, int p, int victim) {
+  Q = -(eval + gain);
+  O = skipSq;
+  const bool promoted = (b[to] & 7) != p;
+  if (promoted && PromPiece == 'n') UnderProm = to;
+  if (promoted) {
+    std::fputs(EditionA ? "tellics kibitz promotion\n" : "tellics promotion\n", stdout);
+    std::fflush(stdout);
+  }
+  Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
+}

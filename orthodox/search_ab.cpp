@@ -289,16 +289,8 @@ int MakeAndSearch(int side, int alpha, int beta, int eval, std::uint32_t J, std:
   // board.
   if ((lastTo & 8) && K != I) {
     if (score != -I && from == K && to == L) {
-      Q = -(eval + gain);
-      O = skipSq;
+      KeepPlayedMove(eval, gain, skipSq, to, p, victim);
       if constexpr (EditionA) R += gain >> 7;
-      const bool promoted = (b[to] & 7) != p;
-      if (promoted && PromPiece == 'n') UnderProm = to;
-      if (promoted) {
-        std::fputs(EditionA ? "tellics kibitz promotion\n" : "tellics promotion\n", stdout);
-        std::fflush(stdout);
-      }
-      Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
       played = true;
       return score;
     }

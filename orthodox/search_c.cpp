@@ -262,15 +262,7 @@ int MakeAndSearch(int side, int alpha, int beta, int eval, std::uint32_t J, std:
   // Play the move K-L if the reply cannot take the king.
   if (lastTo == PlayMode) {
     if (score != -I && from == K && to == L) {
-      Q = -(eval + gain);
-      O = skipSq;
-      const bool promoted = (b[to] & 7) != p;
-      if (promoted && PromPiece == 'n') UnderProm = to;
-      if (promoted) {
-        std::fputs("tellics promotion\n", stdout);
-        std::fflush(stdout);
-      }
-      Fifty = (p < 3 || victim) ? 0 : Fifty + 1;
+      KeepPlayedMove(eval, gain, skipSq, to, p, victim);
       played = true;
       return score;
     }

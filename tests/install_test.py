@@ -30,7 +30,10 @@ PROGRAMS = ["vornix", "xbortho-a", "xbortho-b", "xbortho-c",
             "ttychess-a", "ttychess-b", "ttychess-c", "ttychess-d", "ttychess-e"]
 PROTOCOL_ENGINES = PROGRAMS[:4]
 CONSOLE_ENGINES = PROGRAMS[4:]
-PLUGIN_FORMAT = "plugin spec 0.0"
+# xboard's format line, the first line of the registration template the install writes from
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake",
+                       "xboard-registration.eng.in")) as template:
+    PLUGIN_FORMAT = template.readline().rstrip("\n")
 SYSTEM_PLUGINS = "/usr/share/games/plugins"  # one of the two folders xboard -autoInstall reads
 MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"  # white plays Ra8 mate
 
