@@ -29,6 +29,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MATCH = os.path.join(os.path.dirname(HERE), "..", "..", "tests", "harness", "xboard_match.py")
 XBOARD_NAMES = {"normal", "nocastle", "capablanca", "gothic", "janus", "knightmate", "shatranj",
                 "berolina", "cylinder"}
+# Names xboard knows whose rules it gets wrong (xboard 4.9.1 forfeits legal Berolina pawn moves
+# and legal moves across the cylinder's a/h edge): the engine judges legality there.
+XBOARD_WRONG_RULES = {"berolina", "cylinder"}
 # Any table with every letter of the library: xboard tests no legality here, it only has to
 # know the letters to set up the position and relay the moves.
 PIECE_TABLE = "PNBRQACJMEHDG.......Kpnbrqacjmehdg.......k"
@@ -73,6 +76,8 @@ def start_fen(width, white, black):
 
 def xboard_line(name, width, white, black, fen_file):
     """The xboard arguments that play the variant `name`."""
+    if name in XBOARD_WRONG_RULES:
+        return ["-variant", name, "-testLegality", "false"]
     if name in XBOARD_NAMES:
         return ["-variant", name]
     with open(fen_file, "w") as f:
