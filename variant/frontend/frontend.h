@@ -46,6 +46,7 @@ int Saturate(long long x);
 // name nullptr: the start-up description, where a refusal ends the program. Answers 0 when
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
+extern bool SectionLoaded;  // whether the last LoadGame found its section (and loaded it)
 void PrintVariants();
 
 // ---- hash table ----
@@ -78,6 +79,8 @@ void NewGame();
 void VariantCommand(const char *cmd);
 void EditCommand();
 void TakeBack(int n);
+// After variant NAME has loaded its section: what the interface is told about the variant.
+void TellInterfaceVariant(const char *name);
 
 // ---- results ----
 // The game-end test after a move played, for `side`, now to move; when the game has ended its

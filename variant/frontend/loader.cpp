@@ -218,6 +218,8 @@ bool ReadPieces(FILE *f, Tables &t) {
 
 }  // namespace
 
+bool SectionLoaded = false;
+
 int LoadGame(const char *name) {
   FILE *f = OpenFile();
   if (f == nullptr) return Refuse(f, name);
@@ -227,6 +229,7 @@ int LoadGame(const char *name) {
   if (name != nullptr && !FindSection(f, name)) {
     std::printf("telluser variant %s not supported\n", name);
     std::fclose(f);
+    SectionLoaded = false;
     return 1;
   }
 
@@ -238,6 +241,7 @@ int LoadGame(const char *name) {
   // a new variant: the stored search results belong to the old one
   EmptyTable();
   GiveTables(t);
+  SectionLoaded = true;
   return 1;
 }
 

@@ -71,6 +71,7 @@ void VariantCommand(const char *cmd) {
   if (!LoadGame(command)) return;              // a refused file: the game being played goes on
   InitGame();
   Setup = 0;
+  if (SectionLoaded) TellInterfaceVariant(command);
 }
 
 // Reads the position line by line up to a line starting with a full stop (or the end of

@@ -76,6 +76,8 @@ def start_fen(width, white, black):
 
 def xboard_line(name, width, white, black, fen_file):
     """The xboard arguments that play the variant `name`."""
+    if os.environ.get("PLAIN"):
+        return ["-variant", name]
     if name in XBOARD_WRONG_RULES:
         return ["-variant", name, "-testLegality", "false"]
     if name in XBOARD_NAMES:

@@ -1,0 +1,240 @@
+// What the interface is told after variant NAME. A variant the interface does not know by
+// name is an engine-defined variant for it: the engine answers with a setup line (board size,
+// the letters of the variant's pieces mapped to the interface's piece types, the start
+// position) and one piece line in Betza's notation for every piece whose moves the interface
+// would otherwise take from its own idea of that piece type. The interface then sets up the
+// board and judges the moves by the engine's rules. The Betza texts are the ones the Betza
+// library writes for the loaded tables (as vrnx-betza --describe does).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "betza.h"
+#include "frontend.h"
+
+namespace {
+
+// The interface's piece types in the order of its piece-to-char table, one letter each; the
+// king comes last.
+constexpr char InterfaceTypes[] = "PNBRQFEACWMOHIJGDVLSUK";
+constexpr int InterfaceTypeCount = sizeof InterfaceTypes - 1;
+constexpr int PawnSlot = 0;
+constexpr int KingSlot = InterfaceTypeCount - 1;
+constexpr int FirstFairySlot = 5;  // F: the types before it are the orthodox ones
+
+// Variant names the interface (xboard 4.9) knows and plays by its own rules: it ignores a
+// setup line for them.
+const char *const KnownNames[] = {
+    "normal", "wildcastle", "nocastle", "fischerandom", "bughouse", "crazyhouse", "losers",
+    "suicide", "giveaway", "twokings", "kriegspiel", "atomic", "3check", "xiangqi",
+    "shogi", "capablanca", "gothic", "falcon", "shatranj", "courier", "knightmate",
+    "berolina", "janus", "caparandom", "cylinder", "super", "great", "lion",
+    "elven", "chu", "fairy", "makruk", "seirawan", "spartan", "grand", "asean",
+};
+
+// Known names whose pieces the interface judges wrongly by its own rules, where piece lines
+// put that right (the measurement is in docs/vornix.md): berolina's pawns.
+const char *const CorrectedNames[] = {"berolina"};
+
+bool InList(const char *name, const char *const *list, size_t count) {
+  for (size_t i = 0; i < count; i++)
+    if (std::strcmp(name, list[i]) == 0) return true;
+  return false;
+}
+
+int TypeCount() {
+  int t = 1;
+  while (t < MaxTypes && piecename[t] != 0) t++;
+  return t - 1;
+}
+
+char Upper(int t) { return static_cast<char>('A' - 1 + piecename[t]); }
+char Lower(int t) { return static_cast<char>('a' - 1 + piecename[t]); }
+
+// The loaded type t in Betza's notation (Black's pawn as Black sees it); empty when the
+// library finds no Betza form for it.
+std::string BetzaOf(int t) {
+  std::vector<betza::Step> steps;
+  for (int j = od[t] + 1; j < StepSlots && o[j] != 0; j++) steps.push_back({o[j], of[j]});
+  std::vector<betza::Component> parts;
+  std::string text, why;
+  if (!betza::FromSteps(steps, t == BlackPawn, t <= BlackPawn, parts, why) || !betza::Write(parts, text, why))
+    return "";
+  return text;
+}
+
+// One atom of a Betza text with its modifiers before it and its count after it.
+struct Token {
+  std::string modifiers;
+  char atom;
+  std::string count;
+};
+
+std::vector<Token> Tokens(const std::string &text) {
+  std::vector<Token> out;
+  std::string modifiers;
+  for (const char c : text) {
+    if (c >= 'A' && c <= 'Z') {
+      out.push_back({modifiers, c, ""});
+      modifiers.clear();
+    } else if (c >= '0' && c <= '9' && !out.empty() && modifiers.empty()) {
+      out.back().count += c;
+    } else {
+      modifiers += c;
+    }
+  }
+  return out;
+}
+
+// The same moves in the interface's dialect: a rider is its atom with the count 0 (N0, not
+// NN), and a pawn's captures take en passant too (e), as the engine's pawns do on the square
+// that a double step passed.
+std::string InterfaceBetza(const std::string &text, bool pawn) {
+  std::vector<Token> tokens;
+  for (Token t : Tokens(text)) {
+    if (!tokens.empty() && t.modifiers.empty() && t.count.empty() && tokens.back().atom == t.atom &&
+        tokens.back().count.empty()) {
+      tokens.back().count.push_back('0');
+      continue;
+    }
+    if (pawn && t.modifiers.find('c') != std::string::npos && t.modifiers.find_first_of("ie") == std::string::npos)
+      t.modifiers.push_back('e');
+    tokens.push_back(t);
+  }
+  std::string out;
+  for (const Token &t : tokens) {
+    out.append(t.modifiers);
+    out.push_back(t.atom);
+    out.append(t.count);
+  }
+  return out;
+}
+
+// The interface's own moves of its orthodox types, which it needs no piece line for.
+const char *OwnMoves(int slot) {
+  switch (slot) {
+    case PawnSlot: return "fmWinfmDfcF";  // with its double step and en passant
+    case 1: return "N";
+    case 2: return "B";
+    case 3: return "R";
+    case 4: return "Q";
+    default: return nullptr;
+  }
+}
+
+// slot[t]: the interface type of the loaded type t. Pawns and the royal piece take the
+// interface's pawn and king; every other type the interface type of its own letter where that
+// is free, else the first free fairy type.
+void MapTypes(int types, int slot[MaxTypes]) {
+  bool taken[InterfaceTypeCount] = {};
+  taken[PawnSlot] = taken[KingSlot] = true;
+  slot[WhitePawn] = slot[BlackPawn] = PawnSlot;
+  slot[KingType] = KingSlot;
+  for (int t = KingType + 1; t <= types; t++) {
+    const char *own = std::strchr(InterfaceTypes, Upper(t));
+    int s = own ? static_cast<int>(own - InterfaceTypes) : -1;
+    if (s < 0 || taken[s]) {
+      s = FirstFairySlot;
+      while (s < KingSlot && taken[s]) s++;
+    }
+    taken[s] = true;
+    slot[t] = s;
+  }
+}
+
+// The piece-to-char table: White's letters, then Black's, a full stop for unused types.
+std::string PieceTable(int types, const int slot[MaxTypes]) {
+  std::string white(InterfaceTypeCount, '.'), black(InterfaceTypeCount, '.');
+  for (int t = 1; t <= types; t++) {
+    if (t != BlackPawn) white[slot[t]] = Upper(t);
+    if (t != WhitePawn) black[slot[t]] = Lower(t);
+  }
+  return white + black;
+}
+
+// One rank of the start position in FEN, from its piece types (0: an empty square).
+std::string Rank(const int *types, bool black) {
+  std::string s;
+  int empty = 0;
+  for (int c = 0; c < BW; c++) {
+    const int t = types[c];
+    if (t <= 0 || t >= MaxTypes || piecename[t] == 0) {
+      empty++;
+      continue;
+    }
+    if (empty) s += std::to_string(empty);
+    empty = 0;
+    s += black ? Lower(t) : Upper(t);
+  }
+  if (empty) s += std::to_string(empty);
+  return s;
+}
+
+// The castling rights of the start position: a king that castles on its home square with the
+// castling partner in a corner of its back rank.
+std::string CastlingRights(bool castles) {
+  std::string s;
+  if (castles) {
+    const int half = BW / 2;
+    if (oo[half] == KingType && oo[BW - 1] == RookType) s += 'K';
+    if (oo[half] == KingType && oo[0] == RookType) s += 'Q';
+    if (oo[16 + half] == KingType && oo[16 + BW - 1] == RookType) s += 'k';
+    if (oo[16 + half] == KingType && oo[16] == RookType) s += 'q';
+  }
+  return s.empty() ? "-" : s;
+}
+
+std::string StartFen(bool castles) {
+  int whitePawns[16], blackPawns[16], none[16] = {};  // one row of the board
+  for (int c = 0; c < BW; c++) whitePawns[c] = WhitePawn, blackPawns[c] = BlackPawn;
+  const int *rows[8] = {oo + 16, blackPawns, none, none, none, none, whitePawns, oo};
+  std::string fen;
+  for (int r = 0; r < 8; r++) {
+    if (r) fen += '/';
+    fen += Rank(rows[r], r < 2);
+  }
+  fen += " w ";
+  fen += CastlingRights(castles);
+  fen += " - 0 1";
+  return fen;
+}
+
+// The piece lines: one for every type whose moves differ from the interface's own moves of
+// the type it stands for; a pawn pair with one text gets one line for both colours.
+void PrintPieceLines(int types, const int slot[MaxTypes]) {
+  const std::string white = BetzaOf(WhitePawn), black = BetzaOf(BlackPawn);
+  const char *own = OwnMoves(PawnSlot);
+  if (white == black) {
+    if (!white.empty() && white != own)
+      std::printf("piece %c& %s\n", Upper(WhitePawn), InterfaceBetza(white, true).c_str());
+  } else {
+    if (!white.empty() && white != own)
+      std::printf("piece %c %s\n", Upper(WhitePawn), InterfaceBetza(white, true).c_str());
+    if (!black.empty() && black != own)
+      std::printf("piece %c %s\n", Lower(BlackPawn), InterfaceBetza(black, true).c_str());
+  }
+  for (int t = KingType; t <= types; t++) {
+    const std::string text = BetzaOf(t);
+    own = OwnMoves(slot[t]);
+    if (text.empty() || (own && text == own)) continue;
+    std::printf("piece %c& %s\n", Upper(t), InterfaceBetza(text, false).c_str());
+  }
+}
+
+}  // namespace
+
+void TellInterfaceVariant(const char *name) {
+  const bool known = InList(name, KnownNames, sizeof KnownNames / sizeof *KnownNames);
+  const bool corrected = InList(name, CorrectedNames, sizeof CorrectedNames / sizeof *CorrectedNames);
+  if (known && !corrected) return;
+  const int types = TypeCount();
+  int slot[MaxTypes] = {};
+  MapTypes(types, slot);
+  if (!known) {
+    const bool castles = BetzaOf(KingType).find('O') != std::string::npos;
+    std::printf("setup (%s) %dx%d+0_fairy %s\n", PieceTable(types, slot).c_str(), BW, BH,
+                StartFen(castles).c_str());
+  }
+  PrintPieceLines(types, slot);
+}
