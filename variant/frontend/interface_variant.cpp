@@ -26,16 +26,13 @@ constexpr int FirstFairySlot = 5;  // F: the types before it are the orthodox on
 // Variant names the interface (xboard 4.9) knows and plays by its own rules: it ignores a
 // setup line for them.
 const char *const KnownNames[] = {
-    "normal", "wildcastle", "nocastle", "fischerandom", "bughouse", "crazyhouse", "losers",
-    "suicide", "giveaway", "twokings", "kriegspiel", "atomic", "3check", "xiangqi",
-    "shogi", "capablanca", "gothic", "falcon", "shatranj", "courier", "knightmate",
-    "berolina", "janus", "caparandom", "cylinder", "super", "great", "lion",
-    "elven", "chu", "fairy", "makruk", "seirawan", "spartan", "grand", "asean",
+    "normal",   "wildcastle", "nocastle",   "fischerandom", "bughouse",   "crazyhouse",
+    "losers",   "suicide",    "giveaway",   "twokings",     "kriegspiel", "atomic",
+    "3check",   "xiangqi",    "shogi",      "capablanca",   "gothic",     "falcon",
+    "shatranj", "courier",    "knightmate", "berolina",     "janus",      "caparandom",
+    "cylinder", "super",      "great",      "lion",         "elven",      "chu",
+    "fairy",    "makruk",     "seirawan",   "spartan",      "grand",      "asean",
 };
-
-// Known names whose pieces the interface judges wrongly by its own rules, where piece lines
-// put that right (the measurement is in docs/vornix.md): berolina's pawns.
-const char *const CorrectedNames[] = {"berolina"};
 
 bool InList(const char *name, const char *const *list, size_t count) {
   for (size_t i = 0; i < count; i++)
@@ -98,7 +95,8 @@ std::string InterfaceBetza(const std::string &text, bool pawn) {
       tokens.back().count.push_back('0');
       continue;
     }
-    if (pawn && t.modifiers.find('c') != std::string::npos && t.modifiers.find_first_of("ie") == std::string::npos)
+    if (pawn && t.modifiers.find('c') != std::string::npos &&
+        t.modifiers.find_first_of("ie") == std::string::npos)
       t.modifiers.push_back('e');
     tokens.push_back(t);
   }
@@ -119,6 +117,9 @@ const char *OwnMoves(int slot) {
     case 2: return "B";
     case 3: return "R";
     case 4: return "Q";
+    case 7: return "BN";
+    case 8: return "RN";
+    case 11: return "mRpcR";  // the cannon
     default: return nullptr;
   }
 }
@@ -134,6 +135,11 @@ void MapTypes(int types, int slot[MaxTypes]) {
   for (int t = KingType + 1; t <= types; t++) {
     const char *own = std::strchr(InterfaceTypes, Upper(t));
     int s = own ? static_cast<int>(own - InterfaceTypes) : -1;
+    // a type the interface has with the same moves is the best match
+    const std::string text = BetzaOf(t);
+    for (int k = 1; k < KingSlot; k++)
+      if (!taken[k] && OwnMoves(k) && text == OwnMoves(k) && (s < 0 || !OwnMoves(s) || text != OwnMoves(s)))
+        s = k;
     if (s < 0 || taken[s]) {
       s = FirstFairySlot;
       while (s < KingSlot && taken[s]) s++;
@@ -225,16 +231,14 @@ void PrintPieceLines(int types, const int slot[MaxTypes]) {
 }  // namespace
 
 void TellInterfaceVariant(const char *name) {
-  const bool known = InList(name, KnownNames, sizeof KnownNames / sizeof *KnownNames);
-  const bool corrected = InList(name, CorrectedNames, sizeof CorrectedNames / sizeof *CorrectedNames);
-  if (known && !corrected) return;
+  // For a name it knows the interface keeps its own rules; piece lines do not put right what
+  // it gets wrong there (berolina, cylinder: docs/vornix.md), so nothing is sent.
+  if (InList(name, KnownNames, sizeof KnownNames / sizeof *KnownNames)) return;
   const int types = TypeCount();
   int slot[MaxTypes] = {};
   MapTypes(types, slot);
-  if (!known) {
-    const bool castles = BetzaOf(KingType).find('O') != std::string::npos;
-    std::printf("setup (%s) %dx%d+0_fairy %s\n", PieceTable(types, slot).c_str(), BW, BH,
-                StartFen(castles).c_str());
-  }
+  const bool castles = BetzaOf(KingType).find('O') != std::string::npos;
+  std::printf("setup (%s) %dx%d+0_fairy %s\n", PieceTable(types, slot).c_str(), BW, BH,
+              StartFen(castles).c_str());
   PrintPieceLines(types, slot);
 }
