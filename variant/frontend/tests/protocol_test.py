@@ -144,7 +144,12 @@ def variants():
         "Game: Normal\n" + WIDE12 + "Game: huge\n8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\n" + \
         "".join("%s:100\n1,7\n" % chr(ord("A") + t) for t in range(16))
     with Session(files={"vrnx.ini": ini}) as s:
-        expect(s.ask("variant wide"), [], "variant wide")
+        # a name xboard does not know: the board, the piece table and the start position for the
+        # interface, and the pieces whose moves differ from the interface's own (the king)
+        expect(s.ask("variant wide"), ["setup (PNBRQ................Kpnbrq................k) 10x8+0_fairy "
+                                       "rnbqnkbnbr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQNKBNBR w KQkq - 0 1",
+                                       "piece K& KO2"], "variant wide")
+        expect(s.ask("variant normal"), [], "variant normal: xboard knows it, nothing more is sent")
         board = s.board()
         expect(board[0], "rnbqnkbnbr", "10 files")
         expect(s.ask("variant nothere"), ["telluser variant nothere not supported"], "missing variant")
