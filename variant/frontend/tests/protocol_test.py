@@ -149,7 +149,6 @@ def variants():
         expect(s.ask("variant wide"), ["setup (PNBRQ................Kpnbrq................k) 10x8+0_fairy "
                                        "rnbqnkbnbr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQNKBNBR w KQkq - 0 1",
                                        "piece K& KO2"], "variant wide")
-        expect(s.ask("variant normal"), [], "variant normal: xboard knows it, nothing more is sent")
         board = s.board()
         expect(board[0], "rnbqnkbnbr", "10 files")
         expect(s.ask("variant nothere"), ["telluser variant nothere not supported"], "missing variant")
@@ -157,10 +156,12 @@ def variants():
         expect(s.ask("variant"), ["telluser variant variant not supported"], "variant without a name")
         expect(s.ask("variant huge"), ["telluser too many piece types, more than 15"], "16 types")
         expect(s.board()[0], "rnbqnkbnbr", "the current variant stays after a refusal")
-        expect(s.ask("variant Normal"), [], "a name differs in case")
+        got = s.ask("variant Normal")
+        expect([l.split()[0] for l in got], ["setup", "piece"], "a name differs in case: one xboard does not know")
         expect(s.board()[0], "rnbqnbkbnqnr", "Normal is another section")
         expect(s.ask("new"), [], "new")
         expect(s.board(), START, "new loads normal")
+        expect(s.ask("variant normal"), [], "variant normal: xboard knows it, nothing more is sent")
         long_name = "x" * 200
         expect(s.ask("variant " + long_name), ["telluser variant %s not supported" % long_name], "long name")
     # new asks for normal: a file without it keeps the loaded variant
