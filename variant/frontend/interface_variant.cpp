@@ -34,16 +34,24 @@ const char *const KnownNames[] = {
     "fairy",    "makruk",     "seirawan",   "spartan",      "grand",      "asean",
 };
 
+// Known names where piece lines make the interface judge the engine's pieces rightly
+// (measured under xboard 4.9.1: docs/vornix.md). Berolina's pawns: by its own rules xboard
+// forfeits legal pawn moves, told the pawn's moves it does not. The cylinder's wrap is not
+// among them: told with the o modifier, xboard still forfeits legal moves and misjudges mates.
+const char *const ToldNames[] = {"berolina"};
+
 bool InList(const char *name, const char *const *list, size_t count) {
   for (size_t i = 0; i < count; i++)
     if (std::strcmp(name, list[i]) == 0) return true;
   return false;
 }
 
+// The number of types the loaded description defines. The tables keep the letters of an
+// earlier, larger variant beyond its types; a type of this one is the one its letter selects.
 int TypeCount() {
-  int t = 1;
-  while (t < MaxTypes && piecename[t] != 0) t++;
-  return t - 1;
+  for (int t = MaxTypes - 1; t > KingType; t--)
+    if (piecename[t] != 0 && piecetype[static_cast<unsigned char>(piecename[t])] == t) return t;
+  return KingType;
 }
 
 char Upper(int t) { return static_cast<char>('A' - 1 + piecename[t]); }
@@ -85,9 +93,10 @@ std::vector<Token> Tokens(const std::string &text) {
 }
 
 // The same moves in the interface's dialect: a rider is its atom with the count 0 (N0, not
-// NN), and a pawn's captures take en passant too (e), as the engine's pawns do on the square
-// that a double step passed.
+// NN), and the captures of a pawn with a double step take en passant too (e), as the
+// engine's pawns do on the square that the double step passed.
 std::string InterfaceBetza(const std::string &text, bool pawn) {
+  const bool doubleStep = pawn && text.find('i') != std::string::npos;
   std::vector<Token> tokens;
   for (Token t : Tokens(text)) {
     if (!tokens.empty() && t.modifiers.empty() && t.count.empty() && tokens.back().atom == t.atom &&
@@ -95,7 +104,7 @@ std::string InterfaceBetza(const std::string &text, bool pawn) {
       tokens.back().count.push_back('0');
       continue;
     }
-    if (pawn && t.modifiers.find('c') != std::string::npos &&
+    if (doubleStep && t.modifiers.find('c') != std::string::npos &&
         t.modifiers.find_first_of("ie") == std::string::npos)
       t.modifiers.push_back('e');
     tokens.push_back(t);
@@ -119,7 +128,10 @@ const char *OwnMoves(int slot) {
     case 4: return "Q";
     case 7: return "BN";
     case 8: return "RN";
-    case 11: return "mRpcR";  // the cannon
+    case 11:
+      return "mRpcR";  // the cannon
+    // the king castles as in chess, and on ten files as in Capablanca's chess (three squares)
+    case KingSlot: return BW == 8 ? "KO2" : BW == 10 ? "KO3" : nullptr;
     default: return nullptr;
   }
 }
@@ -231,12 +243,17 @@ void PrintPieceLines(int types, const int slot[MaxTypes]) {
 }  // namespace
 
 void TellInterfaceVariant(const char *name) {
-  // For a name it knows the interface keeps its own rules; piece lines do not put right what
-  // it gets wrong there (berolina, cylinder: docs/vornix.md), so nothing is sent.
-  if (InList(name, KnownNames, sizeof KnownNames / sizeof *KnownNames)) return;
+  // A name the interface knows keeps its board and start position; it gets piece lines only
+  // where they put its judgement right.
+  const bool known = InList(name, KnownNames, sizeof KnownNames / sizeof *KnownNames);
+  if (known && !InList(name, ToldNames, sizeof ToldNames / sizeof *ToldNames)) return;
   const int types = TypeCount();
   int slot[MaxTypes] = {};
   MapTypes(types, slot);
+  if (known) {
+    PrintPieceLines(types, slot);
+    return;
+  }
   const bool castles = BetzaOf(KingType).find('O') != std::string::npos;
   std::printf("setup (%s) %dx%d+0_fairy %s\n", PieceTable(types, slot).c_str(), BW, BH,
               StartFen(castles).c_str());

@@ -32,15 +32,9 @@ MATCH = os.path.join(os.path.dirname(HERE), "..", "..", "tests", "harness", "xbo
 # Variants whose rules xboard 4.9.1 cannot be told: it judges them wrongly with legality
 # testing on, and the engine is then the judge (measured; docs/vornix.md).
 UNTOLD = {
-    "berolina": "xboard knows the name and forfeits legal Berolina pawn moves by its own rules; "
-                "piece lines do not put that right (forfeits with and without them)",
-    "cylinder": "the wrap across the a/h edge is outside what xboard reads from piece lines; by its "
-                "own cylinder rules it forfeits legal moves",
-    "cannon": "xboard moves the cannon (mRcpR) rightly but misjudges mates it takes part in "
-              "(false claims)",
-    "cannons": "as cannon: false mate claims with the cannon",
-    "dragons": "xboard moves the dragon king (RF) and horse (BW) rightly but once misjudged a mate "
-               "(false claim)",
+    "cylinder": "the wrap across the a/h edge: by its own cylinder rules xboard forfeits legal moves, "
+                "and told the pieces with Betza's o modifier it still forfeits legal moves and "
+                "misjudges mates",
 }
 LONG_GAME_MOVES = 30
 

@@ -262,6 +262,42 @@ def edit():
         expect(s.board()[7], "....K..R", "placed on the kept board")
 
 
+# What vornix tells the interface after variant NAME, with the shipped vrnx.ini: for a name
+# xboard does not know the board, piece table and start position and the pieces whose moves
+# differ from xboard's own (riders as N0, a double-stepping pawn's captures with e); for a
+# known name nothing, but the berolina pawn. (xboard's own judgement of these lines:
+# tests/library_xboard.py.)
+INTERFACE_VARIANTS = [
+    (["variant embassy"],
+     ["setup (PNBRQ..AC............Kpnbrq..ac............k) 10x8+0_fairy "
+      "rnbqkcabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQKCABNR w - - 0 1", "piece K& K"]),
+    (["variant nightrider"],
+     ["setup (PNBRQ................Kpnbrq................k) 8x8+0_fairy "
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "piece N& N0"]),
+    (["variant cannons"],
+     ["setup (PNBRQ......C.........Kpnbrq......c.........k) 10x8+0_fairy "
+      "rnbcqkcbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKCBNR w KQkq - 0 1"]),
+    (["variant chaturanga"],
+     ["setup (PNBRQ................Kpnbrq................k) 8x8+0_fairy "
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
+      "piece P& fmWfcF", "piece K& K", "piece B& A", "piece Q& F"]),
+    (["variant twelve", "variant almost"],
+     ["setup (PNBR....C............Kpnbr....c............k) 8x8+0_fairy "
+      "rnbckbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBCKBNR w KQkq - 0 1"]),
+    (["variant berolina"], ["piece P& fmFinfmAfceW"]),
+    (["variant cylinder"], []),
+    (["variant capablanca"], []),
+]
+
+
+def interface_variant():
+    for commands, want in INTERFACE_VARIANTS:
+        with Session() as s:
+            for c in commands[:-1]:
+                s.ask(c)
+            expect(s.ask(commands[-1]), want, " then ".join(commands))
+
+
 GROUPS = {
     "handshake": handshake,
     "quiet_commands": quiet_commands,
@@ -274,6 +310,7 @@ GROUPS = {
     "memory": memory,
     "allocation": allocation,
     "edit": edit,
+    "interface_variant": interface_variant,
 }
 
 if __name__ == "__main__":
