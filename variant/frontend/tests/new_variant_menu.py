@@ -23,6 +23,8 @@ SKIP = 77
 # their own, embassy first).
 NEW_VARIANT = (78, 81)
 EMBASSY = (751, 16)
+# The part of the display that holds xboard's main window, on eight to twelve files.
+WINDOW = "640x600+0+0"
 
 SCRIPT = r"""
 %(xboard)s -fcp "%(engine)s" -fd "%(folder)s" -saveSettingsOnExit false -soundProgram "" >/dev/null 2>&1 & x=$!
@@ -39,29 +41,27 @@ kill $x; wait $x
 
 
 def files_shown(png):
-    """The most squares in one board row of the screenshot: runs of at least 15 pixels of the
-    two square colours (light, dark) along a pixel row, the thin grid lines between them
-    ignored; an empty rank gives the board's width in files."""
-    text = subprocess.run(["convert", png, "-depth", "8", "txt:-"], stdout=subprocess.PIPE, text=True).stdout
+    """The board's width in files in a screenshot. xboard draws a black line around every
+    square; along a pixel row through an empty rank, between the window's first and last lit
+    pixel, there is one line more than there are files. Rows through pieces, text and buttons
+    give other counts, so the count that most rows give wins."""
+    text = subprocess.run(["convert", png, "-crop", WINDOW, "+repage", "-depth", "8", "txt:-"], stdout=subprocess.PIPE, text=True).stdout
     rows = {}
     for line in text.splitlines()[1:]:
         place, _, rest = line.partition(":")
         x, y = (int(v) for v in place.split(","))
         r, g, b = (int(v) for v in rest.split("(")[1].split(")")[0].split(",")[:3])
-        kind = "L" if (r > 200 and g > 170 and b > 120 and r - b > 30) else ("D" if (r > 150 and 80 < g < 160 and b < 110) else ".")
-        rows.setdefault(y, []).append(kind)
-    best = 0
-    for kinds in rows.values():
-        runs, last, length = 0, None, 0
-        for k in kinds + ["."]:
-            if k == last:
-                length += 1
-                continue
-            if last in ("L", "D") and length >= 15:
-                runs += 1
-            last, length = k, 1
-        best = max(best, runs)
-    return best
+        rows.setdefault(y, []).append(r + g + b < 60)
+    counts = {}
+    for dark in rows.values():
+        lit = [x for x, d in enumerate(dark) if not d]
+        if not lit:
+            continue
+        inside = dark[lit[0]:lit[-1] + 1]
+        lines = sum(1 for i, d in enumerate(inside) if d and (i == 0 or not inside[i - 1]))
+        if lines:
+            counts[lines] = counts.get(lines, 0) + 1
+    return max(counts, key=counts.get) - 1 if counts else 0
 
 
 def main():
