@@ -85,7 +85,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--out", default=None)
     parser.add_argument("--depth", type=int, default=2)
-    parser.add_argument("--runs", type=int, default=3, help="games per variant (1 when sanitized)")
+    parser.add_argument("--runs", type=int, default=3, help="games per variant, in one match (1 when sanitized)")
     parser.add_argument("--screenshot", default=None, help="a variant to photograph under xboard")
     parser.add_argument("variants", nargs="*")
     args = parser.parse_args()
@@ -101,20 +101,20 @@ def main():
     for name in names:
         if name in UNTOLD:
             print("%-13s legality test off: %s" % (name, UNTOLD[name]))
-    games = [(name, run) for run in range(1, args.runs + 1) for name in names]
 
-    def play(game):
-        name, run = game
+    def play(name):
+        # the games of one match differ: the engine's opening moves have a random term
         extra = xboard_line(name)
-        cmd = [sys.executable, MATCH, "--first", engine, "--second", engine, "--games", "1",
-               "--tc", "5", "--inc", "0", "--out", out, "--name", "%s-%d" % (name, run), "--timeout", "600", "--",
-               "-searchDepth", str(args.depth), "-adjudicateDrawMoves", str(LONG_GAME_MOVES)] + extra
+        cmd = [sys.executable, MATCH, "--first", engine, "--second", engine, "--games", str(args.runs),
+               "--tc", "5", "--inc", "0", "--out", out, "--name", name, "--timeout", "600", "--",
+               "-searchDepth", str(args.depth), "-adjudicateDrawMoves", str(LONG_GAME_MOVES),
+               "-matchPause", "200"] + extra
         done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        return "%s-%d" % (name, run), done.returncode, done.stdout
+        return name, done.returncode, done.stdout
 
     failed = []
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for name, status, text in pool.map(play, games):
+        for name, status, text in pool.map(play, names):
             lines = [l for l in text.splitlines() if l.startswith(("game ", "FAIL", "SKIP"))]
             print("%-15s %s" % (name, " | ".join(lines) or text[-300:]))
             if status == 77:
