@@ -92,9 +92,27 @@ std::vector<Token> Tokens(const std::string &text) {
   return out;
 }
 
-// The same moves in the interface's dialect: a rider is its atom with the count 0 (N0, not
-// NN), and the captures of a pawn with a double step take en passant too (e), as the
-// engine's pawns do on the square that the double step passed.
+// xboard reads a component's modifiers in one order: i first, then the directions, then the
+// modes, then the rest, n last ("ifmnD"; "infmD" it misreads, giving the lame leap captures).
+int ModifierRank(char c) {
+  if (c == 'i') return 0;
+  if (std::strchr("fblrvsh", c)) return 1;
+  if (std::strchr("mce", c)) return 2;
+  if (c == 'n') return 4;
+  return 3;
+}
+
+std::string Ordered(const std::string &modifiers) {
+  std::string out;
+  for (int rank = 0; rank <= 4; rank++)
+    for (const char c : modifiers)
+      if (ModifierRank(c) == rank) out.push_back(c);
+  return out;
+}
+
+// The same moves in the interface's dialect: modifiers in its order, a rider as its atom with
+// the count 0 (N0, not NN), and the captures of a pawn with a double step en passant too (e),
+// as the engine's pawns capture on the square that a double step passed.
 std::string InterfaceBetza(const std::string &text, bool pawn) {
   const bool doubleStep = pawn && text.find('i') != std::string::npos;
   std::vector<Token> tokens;
@@ -111,7 +129,7 @@ std::string InterfaceBetza(const std::string &text, bool pawn) {
   }
   std::string out;
   for (const Token &t : tokens) {
-    out.append(t.modifiers);
+    out.append(Ordered(t.modifiers));
     out.push_back(t.atom);
     out.append(t.count);
   }

@@ -284,7 +284,7 @@ INTERFACE_VARIANTS = [
     (["variant twelve", "variant almost"],
      ["setup (PNBR....C............Kpnbr....c............k) 8x8+0_fairy "
       "rnbckbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBCKBNR w KQkq - 0 1"]),
-    (["variant berolina"], ["piece P& fmFinfmAfceW"]),
+    (["variant berolina"], ["piece P& fmFifmnAfceW"]),
     (["variant cylinder"], []),
     (["variant capablanca"], []),
 ]
