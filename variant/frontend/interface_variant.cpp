@@ -36,8 +36,8 @@ const char *const KnownNames[] = {
 
 // Known names where piece lines make the interface judge the engine's pieces rightly
 // (measured under xboard 4.9.1: docs/vornix.md). Berolina's pawns: by its own rules xboard
-// forfeits legal pawn moves, told the pawn's moves it does not. The cylinder's wrap is not
-// among them: told with the o modifier, xboard still forfeits legal moves and misjudges mates.
+// forfeits legal pawn moves, told the pawn's moves it does not. The cylinder is not among
+// them: its king's wrap would need a king line with castling, which spoils xboard's mate test.
 const char *const ToldNames[] = {"berolina"};
 
 bool InList(const char *name, const char *const *list, size_t count) {
@@ -136,7 +136,9 @@ std::string InterfaceBetza(const std::string &text, bool pawn) {
   return out;
 }
 
-// The interface's own moves of its orthodox types, which it needs no piece line for.
+// The interface's own moves of its types, as the Betza library writes them, where they are
+// the engine's: a piece of the same moves on such a type needs no piece line. (A piece line
+// for a king that castles spoils xboard's mate test: the castling king is left to xboard.)
 const char *OwnMoves(int slot) {
   switch (slot) {
     case PawnSlot: return "fmWinfmDfcF";  // with its double step and en passant

@@ -32,9 +32,9 @@ MATCH = os.path.join(os.path.dirname(HERE), "..", "..", "tests", "harness", "xbo
 # Variants whose rules xboard 4.9.1 cannot be told: it judges them wrongly with legality
 # testing on, and the engine is then the judge (measured; docs/vornix.md).
 UNTOLD = {
-    "cylinder": "the wrap across the a/h edge: by its own cylinder rules xboard forfeits legal moves, "
-                "and told the pieces with Betza's o modifier it still forfeits legal moves and "
-                "misjudges mates",
+    "cylinder": "xboard cannot be told the wrap across the a/h edge: by its own cylinder rules it "
+                "forfeits legal moves, and the o modifier needs a king line with castling (oKO2), "
+                "with which xboard misjudges mates",
 }
 LONG_GAME_MOVES = 30
 
