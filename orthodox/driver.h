@@ -26,3 +26,8 @@ int RunDriver(int argc, char **argv);
 // that the loop can run many times in one process.
 int RunDriverFrom(std::FILE *in, int argc, char **argv);
 void ResetDriver();
+
+// The position of a FEN line (pieces, side to move, castling rights, e.p. square, half-move
+// clock), with a new game record from it: 1. A position no game can reach is refused: 0,
+// and nothing changes.
+int SetBoardFromFen(const char *fen);
