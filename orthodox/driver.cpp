@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include <bit>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -580,7 +581,24 @@ int SetBoardFromFen(const char *fen) {
   return 1;
 }
 
-int RunDriver(int argc, char **argv) { return RunDriverFrom(stdin, argc, argv); }
+int RunDriver(int argc, char **argv) {
+  if (argc > 1 && !std::strcmp(argv[1], "--help")) {
+    std::printf(
+        "Usage: %s [N]\n"
+        "An orthodox chess engine for chess interfaces: XBoard protocol (version 1, or 2 after\n"
+        "\"protover\").\n"
+        "  N          hash table of 2^N entries of 12 bytes (default %u)\n"
+        "  --help     print this help and exit\n"
+        "  --version  print the version and exit\n",
+        EngineName, static_cast<unsigned>(std::bit_width(DefaultU)));
+    return 0;
+  }
+  if (argc > 1 && !std::strcmp(argv[1], "--version")) {
+    std::printf("%s %s\n", EngineName, EngineVersion);
+    return 0;
+  }
+  return RunDriverFrom(stdin, argc, argv);
+}
 
 void ResetDriver() {
   std::memset(GameHistory, 0, sizeof GameHistory);
