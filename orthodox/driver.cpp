@@ -8,6 +8,7 @@
 
 #include "board.h"
 #include "search.h"
+#include "uci.h"
 
 int GameHistory[HistorySize];
 int GamePtr;
@@ -31,6 +32,7 @@ constexpr int PlayDepth = EditionB ? 2 : 3;
 constexpr int EngineLockC = 1;
 constexpr int UserLockC = 900;
 constexpr int ReportLockC = 49;
+constexpr int UnlimitedMs = 1 << 30;  // the budget of a search that only a limit or stop ends
 
 int EngineSide;           // colour the engine plays, 0 = none (force mode)
 int ControlMoves;         // moves per period; 0 until the first level or st
@@ -581,12 +583,50 @@ int SetBoardFromFen(const char *fen) {
   return 1;
 }
 
+void UciNewGame() {
+  NewGame();
+  EngineSide = 0;
+}
+
+bool UciPlayMove(const char *move) {
+  if (!(IsFile(move[0]) && IsRank(move[1]) && IsFile(move[2]) && IsRank(move[3]))) return false;
+  if (move[4] && !(std::strchr("qrbn", move[4]) && move[5] == '\0')) return false;
+  PromPiece = move[4];
+  K = static_cast<Square>(SquareOf(move[0], move[1]));
+  L = static_cast<signed char>(SquareOf(move[2], move[3]));
+  // The take-back replay's call: a root lock of its own for every move of the record.
+  const int r = EditionC ? D(Side, -I, I, Q, 1, static_cast<std::uint32_t>(GamePtr), O, PlayMode, 2)
+                         : Search(Side, 0, ThinkMode, PlayDepth);
+  if (r != I) return false;
+  Side = 24 - Side;
+  RecordMove(K, L);
+  return true;
+}
+
+int UciThink(bool clock, int timeLeft, int increment, int movesLeft) {
+  if (clock) {
+    TimeLeft = timeLeft;
+    Increment = increment;
+    MovesLeft = movesLeft;
+    SetBudget();
+  } else {
+    Ticks = GetTickCount();
+    tlim = UnlimitedMs;
+    Deadline = NoDeadline;
+  }
+  // A stop must be able to cut short any iteration the root lets start.
+  if (Deadline == NoDeadline) Deadline = NoDeadline - 1;
+  PromPiece = 'q';
+  N = 0;
+  return ThinkAndPlay();
+}
+
 int RunDriver(int argc, char **argv) {
   if (argc > 1 && !std::strcmp(argv[1], "--help")) {
     std::printf(
         "Usage: %s [N]\n"
         "An orthodox chess engine for chess interfaces: XBoard protocol (version 1, or 2 after\n"
-        "\"protover\").\n"
+        "\"protover\"), or UCI when the first line it reads is \"uci\".\n"
         "  N          hash table of 2^N entries of 12 bytes (default %u)\n"
         "  --help     print this help and exit\n"
         "  --version  print the version and exit\n",
@@ -597,6 +637,9 @@ int RunDriver(int argc, char **argv) {
     std::printf("%s %s\n", EngineName, EngineVersion);
     return 0;
   }
+  // Unbuffered, so that no line after the first is read ahead of its time: a UCI session
+  // reads its lines from the descriptor itself, also while the engine thinks.
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
   return RunDriverFrom(stdin, argc, argv);
 }
 
@@ -743,6 +786,7 @@ int RunDriverFrom(std::FILE *in, int argc, char **argv) {
   // The engine moves whenever it is its side's turn; otherwise the next line is a command.
   char line[LineSize];
   char command[LineSize];
+  bool first = true;
   for (;;) {
     std::fflush(stdout);
     if (Side == EngineSide) {
@@ -752,6 +796,12 @@ int RunDriverFrom(std::FILE *in, int argc, char **argv) {
     if (!ReadLine(line)) break;
     // A line of white space only does nothing.
     if (line[0] == '\n' || std::sscanf(line, "%255s", command) != 1) continue;
+    // An interface whose first line is "uci" speaks the other protocol.
+    if (first && !std::strcmp(command, "uci")) {
+      RunUci(In);
+      break;
+    }
+    first = false;
     if (!Command(line, command)) break;
   }
   std::fflush(stdout);

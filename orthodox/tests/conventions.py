@@ -23,7 +23,7 @@ class Conventions:
         status, out = self.run("--help")
         assert status == 0, "--help: exit status %d" % status
         assert out.startswith("Usage: xbortho-%s [N]\n" % self.e), "--help printed %r" % out[:80]
-        assert "--version" in out, "--help does not name --version: %r" % out
+        assert "--version" in out and "uci" in out.lower(), "--help does not name --version and UCI: %r" % out
 
     def test_version(self):
         status, out = self.run("--version")
