@@ -172,9 +172,11 @@ void HandleDuring(const char *line) {
     StopRequested = QuitRequested = true;
   } else if (Word(line, "ponderhit")) {
   } else {
-    // Kept for after the search; nothing more is read until then.
+    // The interface has moved on: the search ends, and the line is carried out after its
+    // bestmove (nothing more is read until then).
     std::snprintf(Pending, sizeof Pending, "%s", line);
     HavePending = true;
+    StopRequested = true;
   }
 }
 
@@ -211,8 +213,8 @@ void Go(const char *line) {
   Post = post;
   // An infinite search gives its move only when told to stop.
   while (infinite && !StopRequested) {
-    if (HavePending || !ReadUciLine(Line)) {
-      StopRequested = QuitRequested = !HavePending;
+    if (!ReadUciLine(Line)) {
+      StopRequested = QuitRequested = true;
       break;
     }
     HandleDuring(Line);

@@ -215,6 +215,20 @@ class Clients:
         assert u.isready() == []
         assert u.quit() == 0
 
+    def test_next_position_ends_a_search(self):
+        # A client that sends its next position while the engine thinks has moved on: the
+        # search ends with its bestmove, and the position and go after it are carried out.
+        u, _, _ = self.uci()
+        u.send("position startpos")
+        u.send("go infinite")
+        u.lines_until(r"^info depth [3-9]", 60)
+        u.send("position startpos moves e2e4")
+        best, _ = u.go("go depth 2", 60)
+        assert best in self.legal(START), "bestmove %s of the first search" % best
+        best = u.lines_until(r"^bestmove ", 60)[-1].split()[1]
+        assert best in self.legal(START, ["e2e4"]), "bestmove %s after e2e4" % best
+        assert u.quit() == 0
+
     def test_position_fen_and_moves(self):
         u, _, _ = self.uci()
         cases = [(START, ["e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"])]
