@@ -257,9 +257,10 @@ void UciInfo(int depth, int score, int from, int to) {
   const unsigned ms = Elapsed(Ticks);
   const unsigned long long nodes = static_cast<unsigned>(N);
   std::printf("info depth %d score ", depth);
-  // Editions a and b score a mate in n moves I - n (and being mated in n, n + 1 - I).
+  // Editions a and b score a mate in n moves I - n, and being mated in n moves n - I: the
+  // thinking line's M5 and M-5.
   if (!EditionC && score > I - M) std::printf("mate %d", I - score);
-  else if (!EditionC && score < M - I) std::printf("mate %d", -(I + score - 1));
+  else if (!EditionC && score < M - I) std::printf("mate %d", -I - score);
   else std::printf("cp %d", score);
   std::printf(" nodes %llu time %u nps %llu", nodes, ms, nodes * 1000 / (ms ? ms : 1));
   // An iteration that has looked at no move yet names none.
@@ -271,6 +272,9 @@ void UciInfo(int depth, int score, int from, int to) {
 void RunUci(std::FILE *in) {
   In = in;
   UciMode = true;
+  HavePending = StopRequested = QuitRequested = false;
+  NodeLimit = 0;
+  std::snprintf(LastPosition, sizeof LastPosition, "position startpos");
   Hello();
   UciNewGame();
   for (;;) {

@@ -229,6 +229,23 @@ class Clients:
         assert best in self.legal(START, ["e2e4"]), "bestmove %s after e2e4" % best
         assert u.quit() == 0
 
+    def test_mate_scores(self):
+        # Mates as UCI counts them, in moves, positive for the side to move: the engine mates
+        # in 2 (Kg6, then Rb8) and is mated in 1 (Kg8 only, then Ra8). Edition c's thinking
+        # lines print a plain score, and so do its info lines.
+        u, _, _ = self.uci()
+        for fen, mate, best in (("7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 2, "f6g6"),
+                                ("7k/8/6K1/8/8/8/8/R7 b - - 0 1", -1, "h8g8")):
+            u.send("position fen " + fen)
+            move, infos = u.go("go depth 5", 60)
+            assert move == best, "%s: bestmove %s" % (fen, move)
+            last = re.search(r"score (cp|mate) (-?\d+)", infos[-1])
+            if self.e == "c":
+                assert last.group(1) == "cp" and abs(int(last.group(2))) > 2000, infos[-1]
+            else:
+                assert last.groups() == ("mate", str(mate)), "%s: %s" % (fen, infos[-1])
+        assert u.quit() == 0
+
     def test_position_fen_and_moves(self):
         u, _, _ = self.uci()
         cases = [(START, ["e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"])]
