@@ -7,7 +7,10 @@
 int8_t b[129];
 
 uint8_t T[1035];
-Entry A[TableEntries];
+// Written with an empty initialiser: the table is zero either way, but clang (14) builds the
+// default initialisation of an array of sixteen million structs element by element in
+// memory, 7.5 GB for this one line; the value initialisation it emits as one zero block.
+Entry A[TableEntries]{};
 
 SquareInt K;
 int8_t L;
