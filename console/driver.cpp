@@ -129,6 +129,13 @@ int RunConsole() { return RunConsoleFrom(stdin); }
 
 int RunConsoleFrom(std::FILE *in) {
   In = in;
+  // Without its table the engine cannot search: it says so and ends before the first
+  // board, with a status that tells a script it failed.
+  if (!GetTable()) {
+    std::fprintf(stderr, "ttychess-%c: not enough memory for the hash table (%lld MB)\n", Edition,
+                 TableBytes >> 20);
+    return 1;
+  }
   SetUpBoard();
   for (;;) {
     PrintBoard();

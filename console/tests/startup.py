@@ -1,0 +1,56 @@
+"""A console engine's start, through the real program: a table that cannot be had.
+Usage: startup.py --program ttychess-a [--only NAME]."""
+import os
+import resource
+import subprocess
+import sys
+
+import case_runner
+from console_common import expect
+from program_process import program_path
+
+PROGRAM = None
+# An address space in which the program fits but its 192 MB table does not.
+SMALL_MEMORY = 100000 * 1024
+
+
+def run(args=(), data=b"", memory=None):
+    """The program run to its end on `data`, with `args`; (status, stdout, stderr)."""
+    def limit():
+        if memory:
+            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+    proc = subprocess.run([program_path(PROGRAM)] + list(args), input=data, capture_output=True,
+                          timeout=60, preexec_fn=limit)
+    return proc.returncode, proc.stdout, proc.stderr
+
+
+def check_no_table():
+    """a to d cannot start without their table: a message and a failure status, no board,
+    no signal. e has no table and plays as ever. The sanitizers' shadow memory needs far
+    more address space than the limit leaves, so the sanitizer build only checks e."""
+    if os.environ.get("CHESS_SANITIZED") and not PROGRAM.endswith("-e"):
+        print("(sanitizer build: no address-space limit)")
+        return
+    status, out, err = run(data=b"e2e4\n", memory=SMALL_MEMORY)
+    if PROGRAM.endswith("-e"):
+        expect(status == 0 and out.count(b"\n") == 16 and not err, "status %d, %r %r" % (status, out, err))
+        return
+    expect(status > 0, "status %d (a negative status is a signal), stderr %r" % (status, err))
+    expect(out == b"", "standard output %r" % out)
+    message = err.decode("latin-1")
+    expect(message == "%s: not enough memory for the hash table (192 MB)\n" % PROGRAM, "stderr %r" % message)
+
+
+CHECKS = [check_no_table]
+
+
+def main():
+    global PROGRAM
+    args = case_runner.program_arguments(__doc__)
+    PROGRAM = args.program
+    _, failed = case_runner.run_cases([(c.__name__, c) for c in CHECKS], args.only, width=24)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
