@@ -1,6 +1,8 @@
-"""A console engine's start, through the real program: a table that cannot be had.
+"""A console engine's start, through the real program: --help, --version, other arguments
+(ignored, as ever) and a table that cannot be had.
 Usage: startup.py --program ttychess-a [--only NAME]."""
 import os
+import re
 import resource
 import subprocess
 import sys
@@ -41,7 +43,38 @@ def check_no_table():
     expect(message == "%s: not enough memory for the hash table (192 MB)\n" % PROGRAM, "stderr %r" % message)
 
 
-CHECKS = [check_no_table]
+def package_version():
+    """The Debian package's version, which --version names."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "cmake", "install.cmake")) as f:
+        return re.search(r"set\(CPACK_PACKAGE_VERSION ([0-9.]+)\)", f.read()).group(1)
+
+
+def check_help():
+    """--help prints the usage and ends at once with status 0; the input is not read."""
+    status, out, err = run(["--help"], data=b"e2e4\n")
+    text = out.decode("latin-1")
+    expect(status == 0 and not err, "status %d, stderr %r" % (status, err))
+    expect(text.startswith("Usage: %s [--help | --version]\n" % PROGRAM), "usage %r" % text)
+    expect("e2e4" in text and "Illegal move" in text, "usage %r" % text)
+    expect(("rook, bishop or knight" in text) == PROGRAM.endswith("-e"), "promotion in the usage %r" % text)
+    expect(not any(line.strip(" .+*rnbqkRNBQK") == "" and len(line) >= 8 for line in text.splitlines()),
+           "a board in the usage %r" % text)
+
+
+def check_version():
+    status, out, err = run(["--version"])
+    want = "%s %s\n" % (PROGRAM, package_version())
+    expect(status == 0 and out.decode() == want and not err, "status %d, %r %r (want %r)" % (status, out, err, want))
+
+
+def check_other_arguments():
+    """Anything else on the command line is ignored: the program plays as without it."""
+    plain = run(data=b"e2e4\n")
+    expect(plain[0] == 0 and plain[1].count(b"\n") == 16, "without arguments: %r" % (plain,))
+    expect(run(["--colour", "x"], data=b"e2e4\n") == plain, "with arguments the output differs")
+
+
+CHECKS = [check_help, check_version, check_other_arguments, check_no_table]
 
 
 def main():
