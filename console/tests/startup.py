@@ -29,8 +29,8 @@ def run(args=(), data=b"", memory=None):
 def check_no_table():
     """a to d cannot start without their table: a message and a failure status, no board,
     no signal. e has no table and plays as ever. The sanitizers' shadow memory needs far
-    more address space than the limit leaves, so the sanitizer build only checks e."""
-    if os.environ.get("CHESS_SANITIZED") and not PROGRAM.endswith("-e"):
+    more address space than the limit leaves: not checked in the sanitizer build."""
+    if os.environ.get("CHESS_SANITIZED"):
         print("(sanitizer build: no address-space limit)")
         return
     status, out, err = run(data=b"e2e4\n", memory=SMALL_MEMORY)
