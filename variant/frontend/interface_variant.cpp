@@ -54,6 +54,21 @@ int TypeCount() {
   return KingType;
 }
 
+// Whether the loaded description is whole: its own pawns and royal piece, and back ranks of
+// its own types. A section cut short keeps types of an earlier variant that the interface
+// must not be told about.
+bool Whole(int types) {
+  const auto own = [](int t) {
+    return piecename[t] != 0 && piecetype[static_cast<unsigned char>(piecename[t])] == t;
+  };
+  if (!own(KingType) || !own(BlackPawn) || piecename[WhitePawn] == 0) return false;
+  const int p = piecetype[static_cast<unsigned char>(piecename[WhitePawn])];
+  if (p != WhitePawn && p != BlackPawn) return false;
+  for (int c = 0; c < BW; c++)
+    if (oo[c] < 0 || oo[c] > types || oo[16 + c] < 0 || oo[16 + c] > types) return false;
+  return true;
+}
+
 char Upper(int t) { return static_cast<char>('A' - 1 + piecename[t]); }
 char Lower(int t) { return static_cast<char>('a' - 1 + piecename[t]); }
 
@@ -268,6 +283,7 @@ void TellInterfaceVariant(const char *name) {
   const bool known = InList(name, KnownNames, sizeof KnownNames / sizeof *KnownNames);
   if (known && !InList(name, ToldNames, sizeof ToldNames / sizeof *ToldNames)) return;
   const int types = TypeCount();
+  if (!Whole(types)) return;
   int slot[MaxTypes] = {};
   MapTypes(types, slot);
   if (known) {
