@@ -1,5 +1,6 @@
 // The program's spine: start-up, and the loop that either lets the engine think and move or
 // reads one protocol command and carries it out.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,13 @@ void EngineMove() {
   }
 }
 
+// Whether the move from K to L is a pawn's move onto its last row, which promotes it.
+bool Promotes() {
+  const int p = b[K & 127] & TypeMask;
+  if (!b[K & 127] || p > BlackPawn) return false;
+  return (L >> 4) == (p == WhitePawn ? 0 : BH - 1);
+}
+
 // A line whose word is no command: a move in coordinates, e2e4 or e7e8n.
 void UserMove() {
   const unsigned char *m = reinterpret_cast<const unsigned char *>(line);
@@ -75,6 +83,7 @@ void UserMove() {
   int letter = m[4];
   if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t')
     letter = piecename[PromoType];
+  const int promoted = std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
   PromPiece = PromoType - piecetype[letter & LetterMask];
   if (PromPiece == PromoType) PromPiece = 0;  // no type has the letter
   K = TypedSquare(m[0], m[1]);
@@ -85,6 +94,11 @@ void UserMove() {
   }
   if (GamePtr >= HistorySize) {
     std::printf("Illegal move (game record full):%s\n", line);
+    return;
+  }
+  // a promotion may only make a piece that the variant lets a pawn become
+  if (Promotes() && !(promoted > 0 && ((PromotionChoices >> promoted) & 1))) {
+    std::printf("Illegal move:%s\n", line);
     return;
   }
   Ticks = GetTickCount();  // the thinking lines of this call count their time from here
