@@ -83,8 +83,9 @@ void UserMove() {
   int letter = m[4];
   if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t')
     letter = piecename[PromoType];
-  const int promoted = std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
+  const bool named = letter != piecename[PromoType];  // a letter was typed
   PromPiece = PromoType - piecetype[letter & LetterMask];
+  const int promoted = !named ? PromoType : std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
   if (PromPiece == PromoType) PromPiece = 0;  // no type has the letter
   K = TypedSquare(m[0], m[1]);
   L = static_cast<signed char>(TypedSquare(m[2], m[3]));
@@ -256,6 +257,7 @@ void StartUp(int argc, char **argv) {
   InitEngine();
   LoadGame(nullptr);
   InitGame();
+  CopyBoard(0);  // the start position counts for the repetition test
   EngineSide = -1;
   ControlTime = 10000;
   MaxDepth = 30;

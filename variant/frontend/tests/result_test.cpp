@@ -54,10 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"},
                    "1-0 {White mates}\n"},
-        // the position after the second ply recurs after the sixth and the tenth
+        // the start position recurs after the fourth ply and the eighth (the knights' moved bits
+        // are read by no rule)
         ResultCase{"repetition",
                    0,
-                   {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"},
+                   {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"},
                    "1/2-1/2 {Draw by repetition}\n"},
         ResultCase{"stalemate",
                    0,
