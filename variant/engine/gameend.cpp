@@ -7,7 +7,7 @@
 #include "vornix.h"
 
 namespace {
-constexpr int SkipMark = 64;  // marks a square where an e.p. capture can be made
+constexpr int SkipMark = 64;   // marks a square where an e.p. capture can be made
 constexpr int RightMark = 32;  // marks a piece whose initial move or castling is still open
 constexpr int RepetitionWindow = 100;
 constexpr int FiftyMovePlies = 100;
@@ -108,7 +108,8 @@ int GameEnd(int side) {
   // a stalemated side reports the empty move 0-0, a mated one scores MatedScore.
   K = I;
   const int score = ReportBestMove(side, RootDepth);
-  if (score > MatedScore && K == 0 && L == 0) return StalemateScore == StalemateLost ? StalemateLoses : Stalemate;
+  if (score > MatedScore && K == 0 && L == 0)
+    return StalemateScore == StalemateLost ? StalemateLoses : Stalemate;
   if (score == MatedScore) return Checkmate;
   if (Fifty >= FiftyMovePlies) return DrawByFiftyMoves;
   return GameGoesOn;

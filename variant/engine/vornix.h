@@ -76,9 +76,9 @@ extern int BW, BH;          // board width (1..12) and height (8)
 
 // Rules a section may state beyond its pieces (all zero for a description without them, which
 // then plays as the pieces alone say).
-extern int StalemateScore;  // score of a stalemated side at its node: 0 a draw, StalemateLost
-extern int BareKingRule;    // BareKingNone, BareKingLoses or BareKingDraws
-extern int CastleToFiles;   // 1: castling partners land on CastleRookFile, the king's path counts
+extern int StalemateScore;     // score of a stalemated side at its node: 0 a draw, StalemateLost
+extern int BareKingRule;       // BareKingNone, BareKingLoses or BareKingDraws
+extern int CastleToFiles;      // 1: castling partners land on CastleRookFile, the king's path counts
 extern int CastleRookFile[2];  // partner's landing file towards file a ([0]) and the last file ([1])
 // A stalemated side's score when stalemate loses: two points short of a mate at the node, so
 // that the game-end test still tells it from a mate (the mated score is 1 - I exactly).

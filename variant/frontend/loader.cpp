@@ -37,8 +37,8 @@ struct Tables {
   // the rules a section may state in lines of their own
   int stalemate, bareKing, castleToFiles;
   int castleRookFile[2];
-  int promotions;           // bit t: a pawn may become type t
-  char promotionText[32];   // the letters of a promotion line, read before all pieces are known
+  int promotions;          // bit t: a pawn may become type t
+  char promotionText[32];  // the letters of a promotion line, read before all pieces are known
   int typesRead;
 };
 

@@ -35,8 +35,8 @@ TEST(GameEnd, SnapshotLayout) {
     for (int c = 0; c < 8; c++) {
       const int sq = 16 * r + c, code = b[sq], t = code & 15;
       const bool right = code && !(code & 32) && (t <= 2 || t == 3 || t == 6);
-      EXPECT_EQ(HistoryBoards[5][c + 8 * r], static_cast<signed char>((code & 31) | (right ? 32 : 0) |
-                                                                        (sq == vt::Square("f6") ? 64 : 0)))
+      EXPECT_EQ(HistoryBoards[5][c + 8 * r],
+                static_cast<signed char>((code & 31) | (right ? 32 : 0) | (sq == vt::Square("f6") ? 64 : 0)))
           << vt::SquareName(sq);
     }
   EXPECT_EQ(HistoryBoards[5][5 + 8 * 2], 64);  // f6: empty, the e.p. square
