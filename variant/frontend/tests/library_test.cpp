@@ -198,6 +198,13 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
     std::string moves;
     for (int ply = 0; ply < plies; ply++) {
       std::vector<std::string> expected = ref.Legal(moves);
+      if (expected.empty() || ply % 6 == 5) {
+        // the game-end test agrees: over exactly where the referee has no move
+        const vt::State here = vt::Save();
+        const bool over = GameEnd(Side) != GameGoesOn;
+        vt::Restore(here);
+        ASSERT_EQ(over, expected.empty()) << v.name << " seed " << seed << " after: " << moves;
+      }
       if (expected.empty()) break;
       ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " seed " << seed << " after: " << moves;
       if (ply % 12 == 11) {
@@ -365,6 +372,53 @@ TEST_P(LibrarySjaak, AgreesWithSjaak) {
   }
 }
 
+// The game-end test's verdict as the referee words it: "" while the game goes on, else
+// "decisive" or "draw".
+std::string EngineEnding() {
+  HistPtr = 0;  // a set-up position: no repetition
+  switch (GameEnd(Side)) {
+    case GameGoesOn: return "";
+    case Checkmate:
+    case StalemateLoses:
+    case BareKingWin: return "decisive";
+    default: return "draw";
+  }
+}
+
+// Game ends: mate, stalemate and the bare king, in positions given as the referee's FEN, for
+// the side to move.
+struct Ending {
+  const char *fen;
+  bool bareKing;  // the position turns on the bare-king rule
+};
+const Ending Endings[] = {
+    {"k7/2K4p/1Q5P/8/8/8/8/8 b - - 0 1", false},  // stalemate
+    {"k6R/8/1K6/8/8/8/8/8 b - - 0 1", false},     // mate of a bare king
+    {"k7/8/8/8/8/8/8/R3K3 w - - 0 1", true},      // Black bare, White to move: over
+    {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", true},      // Black bare and to move: not yet
+    {"k7/1R6/8/8/8/8/8/4K3 b - - 0 1", true},     // Black bare, can bare White in reply
+    {"k7/8/8/8/8/8/8/4K3 w - - 0 1", true},       // both bare: play goes on
+    {"k7/r7/8/8/8/8/8/4K3 w - - 0 1", true},      // White bare and to move: not yet
+    {"k7/8/8/8/8/8/8/RN2K3 w - - 0 1", true},     // Black bare against two pieces
+    {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false},    // stalemate of a bare king
+};
+
+class LibraryEndings : public testing::TestWithParam<Variant> {};
+
+TEST_P(LibraryEndings, AgreeWithFairyStockfish) {
+  const Variant &v = GetParam();
+  vt::Referee ref(v.refName, v.judge == FairyOwn ? FairyFile() : "");
+  REFEREE_OR_SKIP(ref);
+  Load(v);
+  // chaturanga draws a bare king, as Sjaak II has it; fairy-stockfish's shatranj does not
+  const bool ownBareKing = BareKingRule == BareKingDraws;
+  for (const Ending &e : Endings) {
+    if (e.bareKing && ownBareKing) continue;
+    vt::SetFen(e.fen);
+    EXPECT_EQ(EngineEnding(), ref.Ending("", e.fen)) << v.name << " " << e.fen;
+  }
+}
+
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;
   for (const Variant &v : Library)
@@ -386,4 +440,12 @@ std::vector<Variant> CastlingOnTenFiles() {
 }
 
 INSTANTIATE_TEST_SUITE_P(TenFiles, LibraryCastling, testing::ValuesIn(CastlingOnTenFiles()), Name);
+std::vector<Variant> WithEndings() {
+  std::vector<Variant> out;
+  for (const Variant &v : Library)
+    for (const char *name : {"normal", "shatranj", "chaturanga"})
+      if (std::string(v.name) == name) out.push_back(v);
+  return out;
+}
+INSTANTIATE_TEST_SUITE_P(Ends, LibraryEndings, testing::ValuesIn(WithEndings()), Name);
 INSTANTIATE_TEST_SUITE_P(Sjaak, LibrarySjaak, testing::ValuesIn(Judged(Sjaak, Sjaak)), Name);
