@@ -28,6 +28,8 @@ VARIANTS = {
     "centaur": ("centaur", False, "q"), "almost": ("almost", False, "c"),
     "amazon": ("amazon", False, "a"), "hoppelpoppel": ("hoppelpoppel", False, "q"),
     "newzealand": ("newzealand", False, "q"), "knightmate": ("knightmate", False, "q"),
+    "chigorin": ("chigorin", False, "q"), "shatranj": ("shatranj", False, "q"),
+    "chaturanga": ("chaturanga", True, "q"),
     "carrera": ("carrera", True, "q"), "bird": ("bird", True, "q"),
     "schoolbook": ("schoolbook", True, "q"), "cannons": ("cannons", True, "q"),
     "horses": ("horses", True, "q"), "elephant": ("elephant", True, "q"),
