@@ -76,11 +76,24 @@ bool EnPassantOpen() {
   return false;
 }
 
-// Whether every piece of colour `side` is royal.
-bool Bare(int side) {
+// The pieces of colour `side` that are not royal.
+int Pieces(int side) {
+  int count = 0;
   for (int sq = 0; sq < S; sq++)
-    if (b[sq] && (b[sq] & BlackBit) == side && w[b[sq] & TypeMask] >= 0) return false;
-  return true;
+    if (b[sq] && (b[sq] & BlackBit) == side && w[b[sq] & TypeMask] >= 0) count++;
+  return count;
+}
+
+// The bare-king rule for `side`, now to move: the rule's verdict when the game has ended by it,
+// else GameGoesOn. A side whose pieces are all royal has lost (or drawn) unless it bares the
+// other king at once: when the other side has one piece left, the bare side makes its move
+// first and the verdict falls after it; against two pieces or more it falls at once.
+int BareKing(int side) {
+  const int verdict = BareKingRule == BareKingLoses ? BareKingWin : BareKingDraw;
+  const int mine = Pieces(side), theirs = Pieces(BlackBit - side);
+  if (theirs == 0 && mine > 0) return verdict;   // the side that moved has not bared this one
+  if (mine == 0 && theirs >= 2) return verdict;  // this side cannot bare the other in reply
+  return GameGoesOn;
 }
 }  // namespace
 
@@ -99,11 +112,14 @@ void CopyBoard(int index) {
   MarkRights(s);
 }
 
+int BareKingWinner(int side) { return Pieces(side) > 0 ? side : BlackBit - side; }
+
 int GameEnd(int side) {
   if (Repeated()) return DrawByRepetition;
-  // A side left with its royal piece alone, which has not bared the other one in reply.
-  if (BareKingRule != BareKingNone && Bare(BlackBit - side) && !Bare(side))
-    return BareKingRule == BareKingLoses ? BareKingWin : BareKingDraw;
+  if (BareKingRule != BareKingNone) {
+    const int verdict = BareKing(side);
+    if (verdict != GameGoesOn) return verdict;
+  }
   // A short search finds whether the side to move has a legal move and whether it is in check:
   // a stalemated side reports the empty move 0-0, a mated one scores MatedScore.
   K = I;

@@ -190,6 +190,8 @@ constexpr int Stalemate = 2;
 constexpr int Checkmate = 3;
 constexpr int DrawByFiftyMoves = 4;
 constexpr int StalemateLoses = 5;  // stalemate in a section where the stalemated side loses
-constexpr int BareKingWin = 6;     // the side that moved last has its royal piece alone
+constexpr int BareKingWin = 6;     // a side has its royal piece alone and has lost
 constexpr int BareKingDraw = 7;    // the same, in a section where that is a draw
 int GameEnd(int side);
+// After a bare-king verdict with `side` to move: the colour of the side that is not bare.
+int BareKingWinner(int side);

@@ -19,8 +19,9 @@ int PrintResult(int side) {
       std::printf(side == 0 ? "0-1 {Black wins by stalemate}\n" : "1-0 {White wins by stalemate}\n");
       break;
     case BareKingWin:
-      // the side that moved last is left with its king alone
-      std::printf(side == 0 ? "1-0 {White wins by bare king}\n" : "0-1 {Black wins by bare king}\n");
+      // the side whose king is alone has lost
+      std::printf(BareKingWinner(side) == 0 ? "1-0 {White wins by bare king}\n"
+                                            : "0-1 {Black wins by bare king}\n");
       break;
     case BareKingDraw: std::printf("1/2-1/2 {Bare king}\n"); break;
     default: break;  // the game goes on: nothing is sent

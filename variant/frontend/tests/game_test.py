@@ -205,6 +205,28 @@ def game_ends(ref):
         s.ask("black", "force", "edit", "#", "Kh1", "c", "Kf2", "Qe3", "Ra2", ".")
         lines = s.ask("e3g3")
         expect(lines, ["1/2-1/2 {Stalemate}"], "stalemate")
+    # The result lines of a section's own rules, against the same position in orthodox chess.
+    # Stalemate: White's ferz (Q) moves to b6.
+    for variant, line in [("normal", "1/2-1/2 {Stalemate}"), ("shatranj", "1-0 {White wins by stalemate}"),
+                          ("chaturanga", "1-0 {White wins by stalemate}")]:
+        with Session() as s:
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Kc7", "Qc5", "Ph6", "c", "Ka8", "Ph7", ".")
+            expect(s.ask("c5b6"), [line], variant + " stalemate")
+    # Bare king: against two rooks the verdict falls at once, against one after the reply.
+    for variant, line in [("normal", None), ("shatranj", "1-0 {White wins by bare king}"),
+                          ("chaturanga", "1/2-1/2 {Bare king}")]:
+        with Session() as s:
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Ke1", "Rh1", "Rb2", "c", "Ka8", "Nh8", ".")
+            expect(s.ask("h1h8"), [line] if line else [], variant + " bare king against two rooks")
+        with Session() as s:
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Ke1", "Rh1", "c", "Ka8", "Nh8", ".")
+            expect(s.ask("h1h8"), [], variant + " bare king, its reply to come")
+            expect(s.ask("a8a7"), [line] if line else [], variant + " bare king after its reply")
+        with Session() as s:
+            # the bare king takes the last piece: both kings are bare and play goes on
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Ke1", "Rb1", "c", "Ka8", "Nb7", ".")
+            expect(s.ask("b1b7"), [], variant + " bare king, the last piece within reach")
+            expect(s.ask("a8b7"), [], variant + " both kings bare")
     with Session() as s:
         # knights that went out and came back leave the start position as it was (no rule reads
         # their moved bits): it occurs for the third time after ply 8

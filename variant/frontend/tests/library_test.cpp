@@ -400,6 +400,9 @@ const Ending Endings[] = {
     {"k7/8/8/8/8/8/8/4K3 w - - 0 1", true},       // both bare: play goes on
     {"k7/r7/8/8/8/8/8/4K3 w - - 0 1", true},      // White bare and to move: not yet
     {"k7/8/8/8/8/8/8/RN2K3 w - - 0 1", true},     // Black bare against two pieces
+    {"k7/8/8/8/8/8/8/RN2K3 b - - 0 1", true},     // the same, Black to move: over at once
+    {"k7/1N6/8/8/8/8/8/R3K3 b - - 0 1", true},    // the same, one of them within reach
+    {"k7/1R6/8/8/8/8/8/4K3 w - - 0 1", true},     // Black bare, White to move, one piece
     {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false},    // stalemate of a bare king
 };
 
