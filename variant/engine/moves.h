@@ -54,6 +54,16 @@ inline bool CastlingToFiles(int from, int g, int r, int &G, int &H) {
   return true;
 }
 
+// Whether square y is one that the castling just played must not have crossed: the skip
+// square and its two neighbours; or, in a section whose partners land on files of their own
+// (the skip square then being the castling piece's start), every square from the start to the
+// landing square lastTo.
+inline bool CastleReached(int y, int epSquare, int lastTo) {
+  if (!CastleToFiles) return y >= epSquare - 1 && y <= epSquare + 1;
+  const int to = lastTo & 127;
+  return (y >= epSquare && y <= to) || (y >= to && y <= epSquare);
+}
+
 // The castling conditions for a pass-through step of a non-pawn: the corner in the step's
 // direction holds a virgin partner, and the two squares beside the corner and the partner's
 // destination are empty. Sets the partner's square G and destination H.
@@ -97,15 +107,8 @@ template <class Visitor>
 inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
                       Visitor &visitor) {
   using namespace movegen;
-  // A castling skip square lies on a back row; its test covers the squares beside it. A
-  // section whose partners land on files of their own keeps the castling piece's start
-  // square there instead, and the test covers the whole path to its landing square.
+  // A castling skip square lies on a back row; its test covers the squares beside it.
   const bool castleTest = epSquare < 16 || (epSquare ^ RowMask) < 16;
-  int castleLow = epSquare - 1, castleHigh = epSquare + 1;
-  if (castleTest && CastleToFiles) {
-    castleLow = epSquare < (lastTo & 127) ? epSquare : lastTo & 127;
-    castleHigh = epSquare ^ castleLow ^ (lastTo & 127);
-  }
   // A scan start off the board would never come round again; start at the corner instead.
   if (OffBoard(scanStart)) scanStart = 0;
   if (NextWidth != BW) BuildNext(BW);
@@ -127,7 +130,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           // tries the target again.
           const int y = hashTarget;
           if (OffBoard(y)) continue;
-          if (castleTest && y >= castleLow && y <= castleHigh) visitor.CastleAttack();
+          if (castleTest && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           int t = y;
           if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
           const int v = b[t];
@@ -160,7 +163,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
             }
           }
           // A capture-capable ray reaching the castled king's squares refutes the castling.
-          if (castleTest && (g & RightCapture) && y >= castleLow && y <= castleHigh) visitor.CastleAttack();
+          if (castleTest && (g & RightCapture) && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           // A pawn move onto the skip square of a double step captures the pawn beside it.
           int t = y;
           if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
