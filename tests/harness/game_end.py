@@ -50,8 +50,12 @@ def judge_result_line(line, ref, moves, fen, occurrences, fault):
         status = ref.status(moves)
         if status != "stalemate":
             fault("claims %r but the referee says %s" % (line, status))
-        mover_white = len(moves) % 2 == 1
-        if "wins" in line and line.startswith("1-0") == mover_white:
+        placement = fen.split()[0]
+        white_bare = not any(c.isupper() and c != "K" for c in placement)
+        black_bare = not any(c.islower() and c != "k" for c in placement)
+        if white_bare == black_bare:
+            fault("claims %r but neither king alone: %s" % (line, placement))
+        if "wins" in line and line.startswith("1-0") != black_bare:
             fault("bare king credited to the wrong side: %r" % line)
     elif kind == "repetition" and occurrences < REPETITIONS:
         fault("claims a repetition, position seen %d times" % occurrences)

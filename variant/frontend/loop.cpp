@@ -81,11 +81,10 @@ void UserMove() {
   bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
   // the promotion letter; none (line end or white space) means the promotion type's letter
   int letter = m[4];
-  if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t')
-    letter = piecename[PromoType];
-  const bool named = letter != piecename[PromoType];  // a letter was typed
+  const bool named = !(letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t');
+  if (!named) letter = piecename[PromoType];
   PromPiece = PromoType - piecetype[letter & LetterMask];
-  const int promoted = !named ? PromoType : std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
+  const int promoted = std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
   if (PromPiece == PromoType) PromPiece = 0;  // no type has the letter
   K = TypedSquare(m[0], m[1]);
   L = static_cast<signed char>(TypedSquare(m[2], m[3]));
@@ -97,8 +96,9 @@ void UserMove() {
     std::printf("Illegal move (game record full):%s\n", line);
     return;
   }
-  // a promotion may only make a piece that the variant lets a pawn become
-  if (Promotes() && !(promoted > 0 && ((PromotionChoices >> promoted) & 1))) {
+  // a promotion letter may only name a piece that the variant lets a pawn become; without a
+  // letter the pawn becomes the piece of type 7, as in the engine's own promotions
+  if (named && Promotes() && !(promoted > 0 && ((PromotionChoices >> promoted) & 1))) {
     std::printf("Illegal move:%s\n", line);
     return;
   }
