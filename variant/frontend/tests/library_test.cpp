@@ -306,6 +306,49 @@ TEST_P(LibraryCastling, AgreesWithFairyStockfish) {
     }
 }
 
+// Promotions, rarely reached by random games from the start: pawns of both sides one step from
+// promoting, rooks in the corners to capture, kings in the middle (so that nobody castles); perft
+// and, along random games from there, the legal moves after every ply.
+std::vector<std::string> PromotionRows(int width) {
+  std::string back(static_cast<size_t>(width), '.'), sevenths = back, seconds = back, empty = back;
+  back.front() = back.back() = 'R';
+  sevenths[1] = sevenths[static_cast<size_t>(width) - 2] = 'P';
+  seconds[1] = seconds[static_cast<size_t>(width) - 2] = 'p';
+  std::string whiteKing = empty, blackKing = empty;
+  whiteKing[3] = 'K';
+  blackKing[6] = 'k';
+  std::string top = back;
+  for (char &c : top) c = static_cast<char>(std::tolower(c));
+  return {top, sevenths, empty, blackKing, whiteKing, empty, seconds, back};
+}
+
+class LibraryPromotion : public testing::TestWithParam<Variant> {};
+
+TEST_P(LibraryPromotion, AgreesWithFairyStockfish) {
+  const Variant &v = GetParam();
+  vt::Referee ref(v.refName, v.judge == FairyOwn ? FairyFile() : "");
+  REFEREE_OR_SKIP(ref);
+  Load(v);
+  const std::vector<std::string> rows = PromotionRows(BW);
+  for (int side : {0, BlackBit}) {
+    std::string fen = RowsFen(rows, side);
+    fen.replace(fen.find(" KQkq"), 5, " -");
+    vt::SetPosition(rows, side);
+    const int depth = BW > 8 || Sanitized() ? 2 : 3;
+    ASSERT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth, fen)) << v.name << " " << fen;
+    std::mt19937 rng(static_cast<unsigned>(side + 7));
+    std::string moves;
+    for (int ply = 0; ply < (Sanitized() ? 6 : 16); ply++) {
+      const std::vector<std::string> expected = ref.Legal(moves, fen);
+      ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " " << fen << " moves " << moves;
+      if (expected.empty()) break;
+      const std::string m = expected[rng() % expected.size()];
+      ASSERT_TRUE(vt::Play(m)) << v.name << " " << m;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+}
+
 // Whether the side to move is in check: the other side could take a royal piece.
 bool InCheck() {
   for (const Move &m : vt::PseudoMoves(BlackBit - Side, S, 0))
@@ -450,5 +493,7 @@ std::vector<Variant> WithEndings() {
       if (std::string(v.name) == name) out.push_back(v);
   return out;
 }
+INSTANTIATE_TEST_SUITE_P(Promotions, LibraryPromotion, testing::ValuesIn(Judged(FairyBuiltIn, FairyOwn)),
+                         Name);
 INSTANTIATE_TEST_SUITE_P(Ends, LibraryEndings, testing::ValuesIn(WithEndings()), Name);
 INSTANTIATE_TEST_SUITE_P(Sjaak, LibrarySjaak, testing::ValuesIn(Judged(Sjaak, Sjaak)), Name);
