@@ -47,6 +47,8 @@ int Saturate(long long x);
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
 void PrintVariants();
+// The types a pawn of the loaded variant may become (bit t for type t).
+extern int PromotionChoices;
 
 // ---- hash table ----
 int MaskForExponent(long long exponent);  // 2^E - 1 with E clamped into 0..30
