@@ -6,12 +6,12 @@
 Tick Deadline = NoDeadline;
 bool Armed;
 bool Stopped;
+bool DepthLimitGiven;
 
 namespace {
-constexpr int StartMaxDepth = 97;  // the depth limit until sd sets one
-constexpr int SafetyMs = 100;      // kept back for the interface's and the system's delays
-constexpr int HardFactor = 4;      // an iteration may run on to this many times the budget
-constexpr int HardShare = 3;       // but never past this fraction of the clock (less the margin)
+constexpr int SafetyMs = 100;  // kept back for the interface's and the system's delays
+constexpr int HardFactor = 4;  // an iteration may run on to this many times the budget
+constexpr int HardShare = 3;   // but never past this fraction of the clock (less the margin)
 }  // namespace
 
 bool PollDeadline() {
@@ -20,8 +20,9 @@ bool PollDeadline() {
 }
 
 Tick HardDeadline() {
-  // A depth set with sd is searched to the end, however long it takes.
-  if (MaxDepth != StartMaxDepth) return NoDeadline;
+  // A depth set with sd is searched to the end, however long it takes, whatever the depth
+  // (sd may set the very limit the engine starts with).
+  if (DepthLimitGiven) return NoDeadline;
   long long hard = static_cast<long long>(tlim) * HardFactor;
   const long long share = (static_cast<long long>(TimeLeft) - SafetyMs) / HardShare;
   if (share < hard) hard = share;

@@ -468,8 +468,10 @@ bool Command(char *line, const char *command) {
     SetTime(line);
   } else if (!std::strcmp(command, "sd")) {
     // Edition a counts two more iterations (wrapping, whatever number was typed).
-    if (ReadNumber("sd %d", line, &MaxDepth) && EditionA)
-      MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
+    if (ReadNumber("sd %d", line, &MaxDepth)) {
+      if (EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
+      DepthLimitGiven = true;
+    }
   } else if (!std::strcmp(command, "level")) {
     Level(line);
   } else if (!std::strcmp(command, "time")) {
@@ -510,6 +512,7 @@ int RunDriverFrom(std::FILE *in, int argc, char **argv) {
   EngineSide = 0;
   ControlTime = 10000;
   MaxDepth = 97;
+  DepthLimitGiven = false;
 
   // The engine moves whenever it is its side's turn; otherwise the next line is a command.
   char line[LineSize];

@@ -271,15 +271,65 @@ TEST_F(Deadlines, FromTheBudgetAndTheClock) {
   const int depth = MaxDepth;
   const int left = TimeLeft;
   MaxDepth = 97;  // as at start-up: no sd given
+  DepthLimitGiven = false;
   for (const Case &c : cases) {
     tlim = c.tlim;
     TimeLeft = c.timeLeft;
     EXPECT_EQ(static_cast<long long>(HardDeadline()), c.deadline) << c.tlim << " " << c.timeLeft;
   }
   MaxDepth = 8;
+  DepthLimitGiven = true;
   EXPECT_EQ(HardDeadline(), NoDeadline) << "a depth set with sd is searched to the end";
   MaxDepth = depth;
+  DepthLimitGiven = false;
   TimeLeft = left;
+}
+
+}  // namespace
+
+namespace {
+
+// The driver's command loop run on `lines`, as a fresh process with a small table; the
+// test's own table is put back afterwards.
+void RunCommands(const char *lines) {
+  Entry *const table = A;
+  const auto mask = U;
+  ResetDriver();
+  std::string text = lines;
+  std::FILE *in = fmemopen(text.data(), text.size(), "r");
+  ASSERT_NE(in, nullptr);
+  char program[] = "xbortho";
+  char exponent[] = "10";
+  char *argv[] = {program, exponent, nullptr};
+  testing::internal::CaptureStdout();
+  RunDriverFrom(in, 2, argv);
+  testing::internal::GetCapturedStdout();
+  std::fclose(in);
+  std::free(A);
+  A = table;
+  U = mask;
+}
+
+// sd may name the very depth limit the engine starts with (97 iterations: sd 95 in edition a,
+// sd 97 in the others). It is a limit all the same, and its iterations are searched to the end.
+TEST(DepthLimit, AnySdIsSearchedToTheEnd) {
+  const int left = TimeLeft;
+  const char *startLimit = EditionA ? "sd 95\n" : "sd 97\n";
+  for (const char *sd : {startLimit, "sd 3\n"}) {
+    SCOPED_TRACE(sd);
+    RunCommands("new\nst 1\n");
+    tlim = 120;
+    TimeLeft = 1000;
+    EXPECT_EQ(static_cast<long long>(HardDeadline()), 300) << "no sd given";
+    RunCommands((std::string("new\nst 1\n") + sd).c_str());
+    EXPECT_EQ(MaxDepth, sd == startLimit ? 97 : EditionA ? 5 : 3);
+    tlim = 120;
+    TimeLeft = 1000;
+    EXPECT_EQ(HardDeadline(), NoDeadline);
+  }
+  TimeLeft = left;
+  MaxDepth = 97;
+  DepthLimitGiven = false;
 }
 
 }  // namespace

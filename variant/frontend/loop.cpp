@@ -245,6 +245,7 @@ void StartUp(int argc, char **argv) {
   EngineSide = -1;
   ControlTime = 10000;
   MaxDepth = 30;
+  DepthLimitGiven = false;
 }
 
 bool LoopPass() {

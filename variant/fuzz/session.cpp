@@ -94,6 +94,7 @@ void RunLines(const std::string &text) {
   Input = in;
   for (int pass = 0; pass < MaxPasses; pass++) {
     if (MaxDepth > FuzzDepth) MaxDepth = FuzzDepth;
+    DepthLimitGiven = true;  // the lowered depth, like one set with sd: no cut by the clock
     if (!LoopPass()) break;
   }
   Input = stdin;

@@ -174,6 +174,7 @@ TEST(Clock, HardDeadline) {
   };
   const int depth = MaxDepth;
   MaxDepth = 30;  // as at start-up: no sd given
+  DepthLimitGiven = false;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.commands[0]);
     MovesLeft = 0;
@@ -187,4 +188,24 @@ TEST(Clock, HardDeadline) {
   tlim = TimeBudget();
   EXPECT_EQ(HardDeadline(), NoDeadline) << "a depth set with sd is searched to the end";
   MaxDepth = depth;
+}
+
+// sd 28 sets the depth limit the engine starts with (28 plies, 30 iterations): a limit all
+// the same, searched to the end like any other that sd gives.
+TEST(Clock, AnyDepthLimitOfSdIsSearchedToTheEnd) {
+  const int depth = MaxDepth;
+  for (const char *sd : {"sd 28", "sd 27", "sd 1", "sd 100"}) {
+    SCOPED_TRACE(sd);
+    MaxDepth = 30;  // as at start-up
+    DepthLimitGiven = false;
+    Send("level 40 5 0");
+    tlim = TimeBudget();
+    EXPECT_EQ(HardDeadline(), 4 * 3829) << "no sd yet";
+    Send(sd);
+    EXPECT_EQ(HardDeadline(), NoDeadline);
+    Send("sd");  // without a number: nothing changes, the limit stays given
+    EXPECT_EQ(HardDeadline(), NoDeadline);
+  }
+  MaxDepth = depth;
+  DepthLimitGiven = false;
 }
