@@ -108,10 +108,13 @@ bool IsFile(int c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(int c) { return c >= '1' && c <= '8'; }
 
 // Whether the side to move can capture the opposing king: a short report call scores such
-// a position I.
+// a position I. Its nodes are not the game's: the node counter is left as it was, so that
+// the thinking lines that follow count their own search only.
 bool KingCapturable() {
+  const int nodes = N;
   const int r =
       EditionC ? D(Side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 1) : Search(Side, 0, ReportModeAB, 1);
+  N = nodes;
   return r >= I;
 }
 

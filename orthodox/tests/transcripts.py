@@ -322,6 +322,28 @@ class Transcripts:
         self.silent(eng)
         eng.close()
 
+    def test_node_counts_after_set_up(self):
+        # edit, white and black check whether the side to move can capture the king; that
+        # check is no part of the thinking: the thinking lines that follow count the nodes of
+        # the thinking search alone, as in the same position reached without the set-up.
+        start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+        think = ["st 100", "sd 2", "post"]
+        cases = (
+            ("white", ["new", *think, "white", "go"], ["new", *think, "go"]),
+            ("black", ["new", "force", "e2e4", *think, "black", "go"], ["new", "force", "e2e4", *think, "go"]),
+            ("edit", ["new", "force", *edit_lines(start_fen), *think, "go"], ["new", "force", *think, "go"]),
+        )
+        for what, set_up, plain in cases:
+            runs = []
+            for lines in (set_up, plain):
+                eng = self.engine(*lines)
+                out = eng.lines_until(r"^move ", 60)
+                eng.send("quit")
+                eng.close()
+                runs.append([(t[0], t[1], t[2], t[4], t[5]) for t in self.thinking(out)] + [out[-1]])
+            assert runs[0] == runs[1], "%s: %r, without the set-up %r" % (what, runs[0], runs[1])
+            assert runs[0][0][3] == 1, "%s: the first iteration counts one node: %r" % (what, runs[0][0])
+
     def test_search_after_edit(self):
         # Results of searches in an earlier position must not decide the move in a position
         # set up by edit: after a hint, and after a new game the engine opened as white.
