@@ -9,6 +9,7 @@
 #include "search.h"
 
 int GameHistory[HistorySize];
+int GamePromotion[HistorySize];
 int GamePtr;
 unsigned char HistoryBoards[HistorySize][SnapshotBytes];
 int HistPtr;
@@ -24,6 +25,7 @@ constexpr int HintTimeAB = 1000;
 constexpr int EpMark = 64;           // snapshot bit of the e.p. square
 constexpr int RepetitionSpan = 100;  // half-moves looked back for a repetition
 constexpr int FiftyMoves = 100;      // half-moves without capture or pawn move
+constexpr int EngineMoved = 256;     // GamePromotion's mark of a move the engine played
 // Depth of the think, play, replay and report calls of editions a and b.
 constexpr int PlayDepth = EditionB ? 2 : 3;
 // Fixed root locks of edition c's calls.
@@ -93,12 +95,16 @@ void PrintMove(int from, int to) {
   std::printf("%c%c%c%c", FileOf(from), RankOf(from), FileOf(to), RankOf(to));
 }
 
-// Record a played move: game record, side to move, snapshot. Past the 1024 entries of the
-// record the move is played and counted but not stored (take-back then stops working).
-void RecordMove(int from, int to) {
+// Record a played move: game record with the promotion letter it was played with (and
+// whether the engine played it), side to move, snapshot. Past the 1024 entries of the record
+// the move is played and counted but not stored (take-back then stops working).
+void RecordMove(int from, int to, bool engine = false) {
   Unchecked = false;
   if (GamePtr == Start.moves) Start.side = 24 - Side;  // the side that played it
-  if (GamePtr < HistorySize) GameHistory[GamePtr] = from * 256 + to;
+  if (GamePtr < HistorySize) {
+    GameHistory[GamePtr] = from * 256 + to;
+    GamePromotion[GamePtr] = (PromPiece & 255) | (engine ? EngineMoved : 0);
+  }
   GamePtr++;
   HistPtr = (HistPtr + 1) & (HistorySize - 1);
   CopyBoard(HistPtr);
@@ -194,7 +200,7 @@ void EngineTurn() {
   PrintMove(K, L);
   std::fputs("\n", stdout);
   ChargeClock();
-  RecordMove(K, L);
+  RecordMove(K, L, true);
   const int end = PrintResult(Side);
   if (!EditionC && end) EngineSide = 0;
 }
@@ -233,7 +239,9 @@ void UserMove(const char *line, const char *command) {
 }
 
 // Take back n moves by replaying the rest of the game from the position it started from:
-// the start position, or the one edit set up (no further back than that).
+// the start position, or the one edit set up (no further back than that). Each move is
+// played with its own promotion letter, so that a knight promotion is remembered again
+// exactly where the game had one, and the engine's moves forget it as its turn did.
 void TakeBack(int n) {
   if (GamePtr - Start.moves < n || GamePtr > HistorySize) return;
   GamePtr -= n;
@@ -251,13 +259,17 @@ void TakeBack(int n) {
     UnderProm = Start.underProm;
     if constexpr (EditionC) ClearLocks();
   }
+  const int promotion = PromPiece;
   for (int i = Start.moves; i < GamePtr; ++i) {
     K = static_cast<Square>((GameHistory[i] >> 8) & 255);
     L = static_cast<signed char>(GameHistory[i] & 255);
+    PromPiece = GamePromotion[i] & 255;
     if constexpr (EditionC) D(Side, -I, I, Q, 1, static_cast<std::uint32_t>(i), O, PlayMode, 2);
     else Search(Side, 0, ThinkMode, PlayDepth);
+    if (GamePromotion[i] & EngineMoved) UnderProm = -1;
     Side = 24 - Side;
   }
+  PromPiece = promotion;
   if constexpr (EditionC) ClearLocks();
 }
 
@@ -415,6 +427,7 @@ int RunDriver(int argc, char **argv) { return RunDriverFrom(stdin, argc, argv); 
 
 void ResetDriver() {
   std::memset(GameHistory, 0, sizeof GameHistory);
+  std::memset(GamePromotion, 0, sizeof GamePromotion);
   GamePtr = HistPtr = 0;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
   MovesLeft = TimeLeft = 0;

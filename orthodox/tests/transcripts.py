@@ -526,6 +526,40 @@ class Transcripts:
             "after edit, expected a move, got %r" % line
         eng.close()
 
+    def test_take_back_keeps_promotions(self):
+        # Take-back replays every move with the promotion letter it was played with: a
+        # queen stays a queen when the last move promoted to a knight, and a knight (which the
+        # board holds as a queen) is remembered again when the last move named no piece.
+        fen = "8/P7/8/8/2K2k2/8/7p/8 w - - 0 1"
+        cases = (
+            (["a7a8q", "h2h1n", "undo", "h2h1q"], ["a7a8q", "h2h1q"], r"^move "),
+            (["a7a8n", "h2h1", "undo"], ["a7a8n"], r"^tellics I hate under-promotions!$"),
+        )
+        for lines, moves, answer_line in cases:
+            eng = self.engine("new", "force", *edit_lines(fen), *lines, "go")
+            out = eng.lines_until(r"^(move |tellics I hate|resign)", 60)
+            assert re.match(answer_line, out[-1]), "%s, go: %r" % (" ".join(lines), out)
+            if out[-1].startswith("move "):
+                move = MOVE_LINE.match(out[-1]).group(1)
+                legal = self.ref.legal_moves(moves, fen=fen)
+                assert move in legal or move + "q" in legal, "move %s after %s" % (move, moves)
+            else:
+                assert eng.read_line(10) == "resign"
+            eng.send("quit")
+            eng.close()
+        # The engine's capture of the knight is replayed as its turn played it: the knight is
+        # forgotten again.
+        fen = "7r/P7/8/8/2K2k2/8/8/8 w - - 0 1"
+        eng = self.engine("new", "force", *edit_lines(fen), "a7a8n", "go")
+        out = eng.lines_until(r"^(move |resign)", 60)
+        assert out[-1] == "move h8a8", "expected the capture of the knight: %r" % out
+        for line in ("force", "c4d4", "a8a1", "remove", "c4d4", "go"):
+            eng.send(line)
+        out = eng.lines_until(r"^(move |tellics I hate|resign)", 60)
+        assert out[-1].startswith("move "), "after the take-back: %r" % out
+        eng.send("quit")
+        eng.close()
+
     def test_hint(self):
         eng = self.engine("new", "force", "sd 3", "e2e4", "post", "hint")
         lines = eng.lines_until(r"^Hint: ", 60)

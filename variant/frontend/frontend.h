@@ -28,6 +28,7 @@ extern char IniFileName[NameSize];  // holds a name set by the option Ini File
 extern int Setup;                   // 1 when the game started from a position entered with edit
 extern int SetupQ;                  // material balance of that position for its side to move
 extern signed char setupPosition[BoardSquares + 1];  // its squares, then its side to move
+extern int GamePromotion[HistorySize];               // PromPiece each move of GameHistory was played with
 extern char line[LineSize];                          // the input line being carried out
 extern char command[LineSize];                       // its first word
 

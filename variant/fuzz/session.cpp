@@ -64,6 +64,7 @@ void ResetFrontEnd() {
   std::memset(IniFileName, 0, sizeof IniFileName);
   Setup = SetupQ = 0;
   std::memset(setupPosition, 0, sizeof setupPosition);
+  std::memset(GamePromotion, 0, sizeof GamePromotion);
   std::memset(line, 0, sizeof line);
   std::memset(command, 0, sizeof command);
   Running = true;
