@@ -22,10 +22,11 @@ constexpr int HintDepth = 6;
 constexpr int HintTimeC = 10000;          // edition c thinks this long for a hint
 constexpr int HintStopC = 2 * HintTimeC;  // and gives up an iteration running past this
 constexpr int HintTimeAB = 1000;
-constexpr int EpMark = 64;           // snapshot bit of the e.p. square
-constexpr int RepetitionSpan = 100;  // half-moves looked back for a repetition
-constexpr int FiftyMoves = 100;      // half-moves without capture or pawn move
-constexpr int EngineMoved = 256;     // GamePromotion's mark of a move the engine played
+constexpr int HintStopAB = 2 * HintTimeAB;  // a and b give up the hint's search past this
+constexpr int EpMark = 64;                  // snapshot bit of the e.p. square
+constexpr int RepetitionSpan = 100;         // half-moves looked back for a repetition
+constexpr int FiftyMoves = 100;             // half-moves without capture or pawn move
+constexpr int EngineMoved = 256;            // GamePromotion's mark of a move the engine played
 // Depth of the think, play, replay and report calls of editions a and b.
 constexpr int PlayDepth = EditionB ? 2 : 3;
 // Fixed root locks of edition c's calls.
@@ -331,8 +332,14 @@ void Hint() {
     ClearLocks();  // as for the engine's own thinking: no entry of another position
     D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
   } else {
+    // Six iterations, bounded like every other search the engine starts on its own: past
+    // the deadline the hint is the best move of the last completed iteration.
     tlim = HintTimeAB;
+    Deadline = HintStopAB;
+    Stopped = false;
+    Armed = true;
     Search(Side, 0, ReportModeAB, HintDepth);
+    Armed = Stopped = false;
   }
   if (K || L) {
     std::fputs("Hint: ", stdout);

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "board.h"
+#if !defined(XBORTHO_EDITION_C)
+#include "crt_rand.h"
+#endif
 #include "driver.h"
 #include "search.h"
 
@@ -24,6 +27,7 @@ constexpr long long Never = 1LL << 30;                        // a deadline and 
 constexpr int SearchDepth = EditionC ? 6 : EditionB ? 7 : 8;  // iteration-depth limit of the searches
 
 long long Now;                        // the test clock, in milliseconds
+long long MsPerReading = 1;           // how far each reading moves it on
 long long SnapshotAt = Never;         // from this reading on the table is copied
 long long SetBackAt = Never;          // at this reading the clock is set back
 constexpr long long SetBack = 60000;  // by a minute, as a time-of-day correction might
@@ -34,7 +38,9 @@ std::vector<Entry> Snapshot;          // the table as it was at the last reading
 unsigned GetTickCount() {
   if (Now >= SnapshotAt) Snapshot.assign(A, A + TableEntries());
   if (Now == SetBackAt) Now -= SetBack;
-  return static_cast<Tick>(Now++);
+  const long long now = Now;
+  Now += MsPerReading;
+  return static_cast<Tick>(now);
 }
 
 namespace {
@@ -289,25 +295,33 @@ TEST_F(Deadlines, FromTheBudgetAndTheClock) {
 
 namespace {
 
-// The driver's command loop run on `lines`, as a fresh process with a small table; the
-// test's own table is put back afterwards.
-void RunCommands(const char *lines) {
+// The driver's command loop run on `lines`, as a fresh process with a table of 2^exponent
+// entries (and the
+// key table a fresh process has); the test's own table is put back afterwards. Answers what
+// the driver printed.
+std::string RunCommands(const char *lines, const char *tableExponent = "16") {
   Entry *const table = A;
   const auto mask = U;
+#if defined(XBORTHO_EDITION_C)
+  std::srand(1);
+#else
+  crt_srand(1);
+#endif
   ResetDriver();
   std::string text = lines;
   std::FILE *in = fmemopen(text.data(), text.size(), "r");
-  ASSERT_NE(in, nullptr);
+  if (in == nullptr) std::abort();
   char program[] = "xbortho";
-  char exponent[] = "10";
-  char *argv[] = {program, exponent, nullptr};
+  std::string exponent = tableExponent;
+  char *argv[] = {program, exponent.data(), nullptr};
   testing::internal::CaptureStdout();
   RunDriverFrom(in, 2, argv);
-  testing::internal::GetCapturedStdout();
+  std::string out = testing::internal::GetCapturedStdout();
   std::fclose(in);
   std::free(A);
   A = table;
   U = mask;
+  return out;
 }
 
 // sd may name the very depth limit the engine starts with (97 iterations: sd 95 in edition a,
@@ -330,6 +344,37 @@ TEST(DepthLimit, AnySdIsSearchedToTheEnd) {
   TimeLeft = left;
   MaxDepth = 97;
   DepthLimitGiven = false;
+}
+
+// The hint of editions a and b is a search of six iterations that the clock does not stop;
+// in a crowded position it can take long (this one, of 25 men, came after 276 random
+// half-moves: tests/long_game.txt), so it is given up at a deadline like the engine's own
+// thinking, and the hint is the best move of its last completed iteration. On a clock that
+// moves on a second at each reading the deadline has passed at the search's second look.
+TEST(Hint, GivesUpItsSearchAtTheDeadline) {
+  if constexpr (EditionC) GTEST_SKIP() << "edition c's hint is a thinking search, with its own deadline";
+  const std::string position =
+      "new\nforce\nedit\n#"
+      "\nRe7\nBf6\nBg4\nQh4\nNd3\nPe3\nPf3\nPa2\nRf2\nRd1\nKh1\nc\nNb8\nRe8\nBc7\nBf7\nKa6\nRf5\nQg5\nPb4\nPe"
+      "4\nPf4\nPa3\nPc3\nPg3\nNg2\n.\n";
+  RunCommands(position.c_str());
+  const int before = N;  // the set-up's own nodes (the check for a capturable king)
+  const std::string asked = position + "hint\n";
+  std::string out = RunCommands(asked.c_str());
+  const int full = N - before;
+  EXPECT_GT(full, 4 * static_cast<int>(PollMask + 1)) << "the search to its end looks at the clock";
+  ASSERT_NE(out.find("Hint: "), std::string::npos) << out;
+  MsPerReading = 1000;
+  out = RunCommands(asked.c_str());
+  MsPerReading = 1;
+  const int cut = N - before;
+  EXPECT_LE(cut, 2 * static_cast<int>(PollMask + 1)) << "the hint's search ran on past its deadline";
+  const std::size_t at = out.find("Hint: ");
+  ASSERT_NE(at, std::string::npos) << "a completed iteration gives a hint: " << out;
+  // The move it names is one the driver accepts.
+  const std::string move = out.substr(at + 6, 4);
+  out = RunCommands((position + move + "\n").c_str());
+  EXPECT_EQ(out.find("Illegal move"), std::string::npos) << move << out;
 }
 
 }  // namespace

@@ -575,6 +575,29 @@ class Transcripts:
             assert not think, "hint prints no lines: %r" % lines
         eng.close()
 
+    def test_hint_after_long_game(self):
+        # A crowded position after a long game (276 random half-moves, 25 men left): the
+        # hint's six iterations are given up at their deadline (2 s for a hint of 1 s), so
+        # the hint comes well within ten times its budget even on a slow machine. Edition b
+        # is the one whose hint searched longest there; a replays the game slowly, and c's
+        # hint thinks for 10 s by design.
+        if self.e != "b":
+            return
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "long_game.txt")) as f:
+            moves = f.read().split()
+        eng = self.engine("new", "force", *moves)
+        refused = [l for l in answer(eng) if l.startswith("Illegal")]
+        assert not refused, refused
+        started = time.monotonic()
+        eng.send("hint")
+        line = eng.read_line(60)
+        took = time.monotonic() - started
+        print("hint after %d half-moves: %.2f s (%s)" % (len(moves), took, line))
+        assert line.startswith("Hint: ") and line[6:] in self.ref.legal_moves(moves), line
+        assert took < 10.0, "hint took %.1f s" % took
+        eng.send("quit")
+        eng.close()
+
     def test_interrupt_ignored(self):
         eng = self.engine("new", "force")
         os.kill(eng.proc.pid, signal.SIGINT)
