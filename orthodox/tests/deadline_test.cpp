@@ -262,27 +262,34 @@ TEST_F(Deadlines, UnwindingNodesStoreNothing) {
 }
 
 TEST_F(Deadlines, FromTheBudgetAndTheClock) {
-  // Four times the budget, at most a third of the clock after a margin of 100 ms, never
-  // below 0; none while sd has set a depth limit.
+  // Four times the budget, at most a third of the clock after a margin of 100 ms and 40 ms
+  // for each move the clock must still last (40 without a move count), never below 0; none
+  // while sd has set a depth limit.
   struct Case {
-    int tlim, timeLeft;
+    int tlim, timeLeft, movesLeft;
     long long deadline;
   } cases[] = {
-      {2167, 120000, 4 * 2167},  // 2 minutes: the budget's multiple
-      {120, 1000, 300},          // 1 s a move: a third of what the margin leaves
-      {30, 400, 100},
-      {0, 50, 0},     // no time: stop at once
-      {-5, -300, 0},  // a clock past zero
+      {2167, 120000, 0, 4 * 2167},  // 2 minutes: the budget's multiple
+      {120, 1000, 1, 286},          // 1 s a move: a third of what the margin leaves
+      {30, 400, 1, 86},
+      {0, 50, 1, 0},          // no time: stop at once
+      {-5, -300, 0, 0},       // a clock past zero
+      {49, 3600, 0, 4 * 49},  // 10 s a game, 3.6 s left: the budget's multiple
+      {20, 1500, 0, 0},       // 1.5 s left, kept for the moves to come
+      {20, 1500, 5, 4 * 20},  // but 5 moves before the clock is refilled
   };
   const int depth = MaxDepth;
   const int left = TimeLeft;
+  const int movesLeft = MovesLeft;
   MaxDepth = 97;  // as at start-up: no sd given
   DepthLimitGiven = false;
   for (const Case &c : cases) {
     tlim = c.tlim;
     TimeLeft = c.timeLeft;
+    MovesLeft = c.movesLeft;
     EXPECT_EQ(static_cast<long long>(HardDeadline()), c.deadline) << c.tlim << " " << c.timeLeft;
   }
+  MovesLeft = movesLeft;
   MaxDepth = 8;
   DepthLimitGiven = true;
   EXPECT_EQ(HardDeadline(), NoDeadline) << "a depth set with sd is searched to the end";
@@ -334,7 +341,7 @@ TEST(DepthLimit, AnySdIsSearchedToTheEnd) {
     RunCommands("new\nst 1\n");
     tlim = 120;
     TimeLeft = 1000;
-    EXPECT_EQ(static_cast<long long>(HardDeadline()), 300) << "no sd given";
+    EXPECT_EQ(static_cast<long long>(HardDeadline()), 286) << "no sd given";
     RunCommands((std::string("new\nst 1\n") + sd).c_str());
     EXPECT_EQ(MaxDepth, sd == startLimit ? 97 : EditionA ? 5 : 3);
     tlim = 120;

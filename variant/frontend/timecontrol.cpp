@@ -21,6 +21,7 @@ constexpr int AssumedMoves = 40;  // moves planned for when no move count applie
 constexpr int SpareMoves = 7;     // the budget spreads the time over the moves left plus these
 constexpr int ClockShare = 15;    // never more than this fraction of the clock on one move
 constexpr int SafetyMs = 100;     // kept back for the interface's and the system's delays
+constexpr int MoveMarginMs = 40;  // and for each move the clock must still last
 constexpr int HardFactor = 4;     // an iteration may run on to this many times the budget
 constexpr int HardShare = 3;      // but never past this fraction of the clock (less the margin)
 
@@ -47,8 +48,14 @@ int HardDeadline() {
   // A depth set with sd is searched to the end, however long it takes, whatever the depth
   // (sd 28 sets the very limit the engine starts with).
   if (DepthLimitGiven) return NoDeadline;
+  // The margin: the delays of this move, and the time that the moves the clock must still
+  // last take whatever the budget (the iterations that always run, the check of the
+  // opponent's move, the game-end test), a few milliseconds each, many more on a busy
+  // machine. Without a move count the clock has to last the rest of the game.
+  const long long moves = MovesLeft > 0 ? MovesLeft : AssumedMoves;
+  const long long margin = SafetyMs + MoveMarginMs * moves;
   long long hard = static_cast<long long>(tlim) * HardFactor;
-  long long share = (static_cast<long long>(TimeLeft) - SafetyMs) / HardShare;
+  long long share = (static_cast<long long>(TimeLeft) - margin) / HardShare;
   if (share < hard) hard = share;
   if (hard < 0) hard = 0;
   return hard < NoDeadline ? static_cast<int>(hard) : NoDeadline - 1;
