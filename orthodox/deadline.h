@@ -19,6 +19,11 @@ bool PollDeadline();  // reads the clock for an armed search; true once it is to
 // Set by sd, cleared at start-up: a depth limit was given, and every iteration it allows is
 // searched to the end.
 extern bool DepthLimitGiven;
+// A UCI session (uci.cpp): its engine prints info lines and no tellics, and while it thinks
+// its input is looked at with the clock.
+extern bool UciMode;
+extern bool UciSearching;
+void PollUci();
 // Deadline of the search about to start: from its budget tlim and the clock TimeLeft.
 Tick HardDeadline();
 
