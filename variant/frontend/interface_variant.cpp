@@ -224,16 +224,19 @@ std::string Rank(const int *types, bool black) {
   return s;
 }
 
-// The castling rights of the start position: a king that castles on its home square with the
-// castling partner in a corner of its back rank.
+// The castling rights of the start position: a king that castles, with the castling partner
+// in a corner of its back rank (K: the right-hand corner, Q: the left-hand one).
 std::string CastlingRights(bool castles) {
   std::string s;
   if (castles) {
-    const int half = BW / 2;
-    if (oo[half] == KingType && oo[BW - 1] == RookType) s += 'K';
-    if (oo[half] == KingType && oo[0] == RookType) s += 'Q';
-    if (oo[16 + half] == KingType && oo[16 + BW - 1] == RookType) s += 'k';
-    if (oo[16 + half] == KingType && oo[16] == RookType) s += 'q';
+    const char rights[2][2] = {{'K', 'Q'}, {'k', 'q'}};
+    for (int side = 0; side < 2; side++) {
+      const int *rank = oo + 16 * side;
+      bool king = false;
+      for (int c = 0; c < BW; c++) king = king || rank[c] == KingType;
+      if (king && rank[BW - 1] == RookType) s += rights[side][0];
+      if (king && rank[0] == RookType) s += rights[side][1];
+    }
   }
   return s.empty() ? "-" : s;
 }

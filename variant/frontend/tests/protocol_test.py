@@ -260,6 +260,14 @@ def edit():
                            "....*...", "....K..."], "edited position")
         s.ask("edit", "Rh1", ".")  # without # the board stays
         expect(s.board()[7], "....K..R", "placed on the kept board")
+    # A king placed on its start square keeps its castling, also off the middle file: embassy's
+    # king castles from e1 to h1 and b1 (xboard sends the start position of a variant it was
+    # told with setup through edit).
+    for castling in ("e1h1", "e1b1"):
+        with Session() as s:
+            s.ask("variant embassy", "force")
+            s.ask("edit", "#", "Ke1", "Ra1", "Rj1", "Pa2", "c", "Ke8", "Ra8", "Rj8", "Pj7", ".")
+            expect(s.ask(castling), [], "embassy castling %s after edit" % castling)
 
 
 # What vornix tells the interface after variant NAME, with the shipped vrnx.ini: for a name
@@ -270,7 +278,7 @@ def edit():
 INTERFACE_VARIANTS = [
     (["variant embassy"],
      ["setup (PNBRQ..AC............Kpnbrq..ac............k) 10x8+0_fairy "
-      "rnbqkcabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQKCABNR w - - 0 1", "piece K& K"]),
+      "rnbqkcabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQKCABNR w KQkq - 0 1"]),
     (["variant nightrider"],
      ["setup (PNBRQ................Kpnbrq................k) 8x8+0_fairy "
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "piece N& N0"]),
@@ -279,7 +287,7 @@ INTERFACE_VARIANTS = [
       "rnbcqkcbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKCBNR w KQkq - 0 1"]),
     (["variant chaturanga"],
      ["setup (PNBRQ................Kpnbrq................k) 8x8+0_fairy "
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
+      "rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
       "piece P& fmWfcF", "piece K& K", "piece B& A", "piece Q& F"]),
     (["variant twelve", "variant almost"],
      ["setup (PNBR....C............Kpnbr....c............k) 8x8+0_fairy "
