@@ -8,6 +8,7 @@ int8_t b[129];
 
 uint8_t T[1035];
 Entry A[TableEntries];
+uint32_t TableMask = U;
 
 SquareInt K;
 int8_t L;

@@ -60,6 +60,16 @@ struct Node {
       J = static_cast<int>(static_cast<uint32_t>(J) + static_cast<uint32_t>(PromPiece));
     }
     // The position left belongs to the game: met again inside a search it scores as a draw.
+    // The search of the move may have stored a position of its own in the root's slot (in a
+    // small table most of them share it): the mark then takes the slot for the root position,
+    // with its lock and exact bounds, so that no position of that search passes for the game's.
+    const int32_t rootLock = keys::Add(savedZ, static_cast<uint32_t>(side));
+    if (entry->lock != rootLock) {
+      entry->lock = rootLock;
+      entry->bounds = static_cast<signed char>(BoundLower | BoundUpper);
+      entry->from = static_cast<signed char>(m.from);
+      entry->to = static_cast<signed char>(m.to | (S & m.skip));
+    }
     entry->depth = DepthGame;
     entry->score = 0;
     R -= i / PhaseUnit;
