@@ -56,7 +56,11 @@ struct Entry {
   int8_t depth;   // last iteration completed (98/99: mate found or pinned)
 };
 static_assert(sizeof(Entry) == 12, "a table entry is 12 bytes");
-extern Entry A[TableEntries];
+// The table, TableEntries entries, zero at start: taken from the system when the program
+// starts (GetTable), so that a program that cannot have it says so instead of dying at
+// its first probe. ttychess-e keeps none.
+extern Entry *A;
+inline constexpr long long TableBytes = HasTable ? (long long)sizeof(Entry) * TableEntries : 0;
 // The index mask of the table: U, the whole table. Tests narrow it to try the search with a
 // small table; the programs never change it.
 extern uint32_t TableMask;
@@ -102,6 +106,9 @@ inline uint32_t KeyTerm(int s, int p, bool lock) {
 // Start-up: the pieces on their squares, the centre table, the key table and the
 // game state of a new game.
 void SetUpBoard();
+// Takes the table from the system, zeroed, on the first call; false when it cannot be
+// had. Every later call returns at once (ttychess-e: always true, it has no table).
+bool GetTable();
 // Clears every entry's lock (ttychess-b before each search).
 void ClearTable();
 // Empties the whole table, as at program start (for tests that need a fresh table).

@@ -7,6 +7,7 @@ import sys
 
 from console_driver import ConsoleProgram
 from output_reader import OutputEnded
+from protocol_client import ClientError, XBoardClient
 from xboard_driver import EngineEnded, XBoardProgram
 
 DELAY = 1.0  # seconds a stand-in waits before a late answer
@@ -41,6 +42,47 @@ sys.stdout.write("tail"); sys.stdout.flush()
 """ % DELAY
 
 
+# Protocol-2 stand-ins for the library client's handshake: features sent in one go, features
+# held back by done=0 for longer than the library's first wait, and a list without setboard.
+FEATURES = r"""
+import sys, time
+lines = %r
+for line in sys.stdin:
+    if line.startswith("protover"):
+        for l in lines:
+            if l == "sleep":
+                time.sleep(%r)
+            else:
+                print(l, flush=True)
+    elif line.startswith("quit"):
+        break
+"""
+HANDSHAKES = [
+    (["feature ping=1 setboard=1 myname=\"Stand In\" done=1"], {"ping": 1, "setboard": 1, "myname": "Stand In"}),
+    (["feature done=0", "sleep", "feature ping=1 setboard=1", "feature done=1"], {"ping": 1, "setboard": 1}),
+    (["feature ping=1 setboard=0 done=1"], "xboard engine did not declare required feature: setboard"),
+    (["Error (unknown command): protover"], "engine refused the handshake: Error (unknown command): protover"),
+]
+
+
+def check_handshakes():
+    for lines, expected in HANDSHAKES:
+        client = XBoardClient([sys.executable, "-c", FEATURES % (lines, FEATURE_DELAY)])
+        try:
+            got = client.handshake()
+        except ClientError as e:
+            got = str(e)
+        client.quit()
+        if isinstance(expected, dict):
+            check(isinstance(got, dict) and all(got.get(k) == v for k, v in expected.items()),
+                  "handshake %r: %r" % (lines, got))
+        else:
+            check(got == expected, "handshake %r refused as %r" % (lines, got))
+
+
+FEATURE_DELAY = 2.5  # longer than the library's wait for the first feature
+
+
 def check(cond, what):
     if not cond:
         raise AssertionError(what)
@@ -71,6 +113,7 @@ def main():
     check(prog.send("x") == ["........"] * 8, "a board after a line")
     check(prog.close() == 0, "exit status")
     check(prog.extra_output() == b"tail", "the late last line: %r" % prog.pending)
+    check_handshakes()
     print("driver self-test passed")
     return 0
 
