@@ -36,7 +36,7 @@ HashEntry RootEntry;  // the root's own entry after that iteration: its game mar
 // search past its deadline, and then does its interrupted iteration again, and the ones after
 // it, with every node below it stopping after its first iteration (Judging): that iteration
 // alone finds whether the royal piece can be taken, which is all a move's legality and a
-// mate or stalemate hang on. A report that had completed a full ply keeps that ply's move.
+// mate or stalemate hang on.
 bool Bounded;         // the running search started on its own and is under the bound
 bool Judging;         // the bound has run out: nodes below the outermost run iteration 1 only
 uint32_t BoundStart;  // the node counter when it started
@@ -280,30 +280,13 @@ inline void StartBound(const Node &nd) {
   BoundStart = static_cast<uint32_t>(N);
 }
 
-// The bound has run out in the iteration just unwound. A report that completed a full ply
-// takes up that ply's result and ends (true); otherwise the iteration runs again, and any
-// after it, with the nodes below judging only (the moves unwound were unmade, nothing stored).
-inline bool BoundRanOut(Node &nd) {
+// The bound has run out in the iteration just unwound: it runs again, and any after it, with
+// the nodes below judging only (the moves unwound were unmade, nothing stored).
+inline void BoundRanOut(Node &nd) {
   Stopped = false;
   Bounded = false;
   Judging = true;
-  if ((nd.lastTo & ReportFlag) && nd.d > OnePlyDepth) {
-    nd.best = RootBest;
-    nd.bestFrom = RootFrom;
-    nd.bestTo = RootTo;
-    return true;
-  }
   nd.d--;
-  return false;
-}
-
-// A report's completed full ply, to fall back on when the bound runs out.
-inline void KeepReportPly(const Node &nd) {
-  if ((nd.lastTo & ReportFlag) && nd.d >= OnePlyDepth) {
-    RootBest = nd.best;
-    RootFrom = nd.bestFrom;
-    RootTo = nd.bestTo;
-  }
 }
 
 // No legal move and not in check: stalemate, with the empty move 0-0.
@@ -385,7 +368,7 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
       // plays what it had, a search under the bound judges again.
       if (!(nd.lastTo & (RootFlag | ReportFlag))) return 0;
       if (Bounded) {
-        if (BoundRanOut(nd)) break;
+        BoundRanOut(nd);
         continue;
       }
       TakeUpLastIteration(nd, a);
@@ -396,7 +379,6 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     // Iteration end: stalemate, store, and at the root the thinking line.
     ScoreStalemate(nd);
     Store(nd, a, alpha, beta);
-    KeepReportPly(nd);
     if (Post && nd.root)
       PrintThinking(nd.d - QuiescenceDepth, nd.best, Elapsed() / MsPerCentisecond, N, nd.bestFrom, nd.bestTo);
   }

@@ -64,8 +64,8 @@ TEST_F(Bound, UserMoveIsPlayedWithinTheBound) {
 // moves; the move that leaves the king in check is still refused, the block is played.
 TEST_F(Bound, VerdictsInCheckWithinTheBound) {
   // Black's queen on a5 checks the king on e1 along a5-e1.
-  vt::SetPosition({"qqqqkqqq", "pppppppp", "........", "q.......", "........", "........", "PPP.PPPP", "QQQQKQQQ"},
-                  0);
+  vt::SetPosition(
+      {"qqqqkqqq", "pppppppp", "........", "q.......", "........", "........", "PPP.PPPP", "QQQQKQQQ"}, 0);
   const std::vector<std::string> legal = vt::ReplyLegalMoves("q");
   ASSERT_FALSE(Holds(legal, "a2a3"));
   ASSERT_TRUE(Holds(legal, "c2c3"));
@@ -81,7 +81,7 @@ TEST_F(Bound, VerdictsInCheckWithinTheBound) {
   EXPECT_LE(Nodes() - n0, NodeBound + Slack);
 }
 
-// The hint's report of six iterations keeps the move of its last full ply.
+// The hint's report of six iterations: past the bound it still names a legal move.
 TEST_F(Bound, HintWithinTheBound) {
   const std::vector<std::string> legal = vt::ReplyLegalMoves("q");
   const uint32_t n0 = Nodes();
