@@ -20,6 +20,7 @@ extern int ControlTime;             // milliseconds per period
 extern int Increment;               // milliseconds added to the engine's clock after each of its moves
 extern int MovesLeft;               // moves the engine still makes in this period (0 or less: none counted)
 extern int TimeLeft;                // milliseconds on the engine's clock
+extern bool DepthLimitGiven;        // sd has set MaxDepth: its iterations are searched to the end
 extern int Resign;                  // non-zero: resign when an own move scores at or below -Threshold
 extern int Threshold;               // resign threshold in evaluation units
 extern const char *inifile;         // name of the piece-description file
@@ -27,6 +28,7 @@ extern char IniFileName[NameSize];  // holds a name set by the option Ini File
 extern int Setup;                   // 1 when the game started from a position entered with edit
 extern int SetupQ;                  // material balance of that position for its side to move
 extern signed char setupPosition[BoardSquares + 1];  // its squares, then its side to move
+extern int GamePromotion[HistorySize];               // PromPiece each move of GameHistory was played with
 extern char line[LineSize];                          // the input line being carried out
 extern char command[LineSize];                       // its first word
 
@@ -47,6 +49,8 @@ int Saturate(long long x);
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
 void PrintVariants();
+// The types a pawn of the loaded variant may become (bit t for type t).
+extern int PromotionChoices;
 
 // ---- hash table ----
 int MaskForExponent(long long exponent);  // 2^E - 1 with E clamped into 0..30

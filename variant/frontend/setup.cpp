@@ -8,6 +8,7 @@
 int Setup = 0;
 int SetupQ = 0;
 signed char setupPosition[BoardSquares + 1];
+int GamePromotion[HistorySize];
 
 namespace {
 
@@ -64,6 +65,7 @@ void NewGame() {
   TimeLeft = ControlTime;
   MovesLeft = ControlMoves;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  CopyBoard(0);  // the start position counts for the repetition test
 }
 
 void VariantCommand(const char *cmd) {
@@ -71,6 +73,7 @@ void VariantCommand(const char *cmd) {
   if (!LoadGame(command)) return;              // a refused file: the game being played goes on
   InitGame();
   Setup = 0;
+  if (GamePtr == 0) CopyBoard(HistPtr);  // the new start position counts for the repetition test
 }
 
 // Reads the position line by line up to a line starting with a full stop (or the end of
@@ -98,10 +101,11 @@ void EditCommand() {
   SetupQ = Q;
   std::memcpy(setupPosition, b, BoardSquares);
   setupPosition[SideSquare] = static_cast<signed char>(Side);
+  CopyBoard(0);  // the set-up position counts for the repetition test
 }
 
 // Takes back n half-moves: sets up the start (or the edited position) again and lets the
-// search replay the moves that remain.
+// search replay the moves that remain, each with the promotion choice it was played with.
 void TakeBack(int n) {
   if (GamePtr < n) return;
   GamePtr -= n;
@@ -114,11 +118,14 @@ void TakeBack(int n) {
     Q = SetupQ;
   }
   ClearLocksAndDepths();  // the replay marks the remaining game positions again
+  const int promotion = PromPiece;
   for (int j = 0; j < GamePtr; j++) {
     K = (GameHistory[j] >> 8) & 255;
     L = static_cast<signed char>(GameHistory[j] & 255);
+    PromPiece = GamePromotion[j];
     Ticks = GetTickCount();  // the thinking lines of this call count their time from here
     PlayGivenMove();
     Side ^= BlackBit;
   }
+  PromPiece = promotion;
 }
