@@ -24,8 +24,11 @@ extern int Resign;                  // non-zero: resign when an own move scores 
 extern int Threshold;               // resign threshold in evaluation units
 extern const char *inifile;         // name of the piece-description file
 extern char IniFileName[NameSize];  // holds a name set by the option Ini File
-extern int Setup;                   // 1 when the game started from a position entered with edit
+extern int Setup;                   // how the game started: 0 from the start, EditSetup, FenSetup
 extern int SetupQ;                  // material balance of that position for its side to move
+extern int SetupR, SetupO, SetupLL, SetupFifty;      // a FEN position's phase, e.p. and counter
+constexpr int EditSetup = 1;                         // from a position entered with edit
+constexpr int FenSetup = 2;                          // from a position given with setboard
 extern signed char setupPosition[BoardSquares + 1];  // its squares, then its side to move
 extern char line[LineSize];                          // the input line being carried out
 extern char command[LineSize];                       // its first word
@@ -78,6 +81,9 @@ void NewGame();
 void VariantCommand(const char *cmd);
 void EditCommand();
 void TakeBack(int n);
+// The position of a FEN text for the loaded variant: 1 when it has been set up (a new game
+// from it), 0 when it was refused, with nothing changed.
+int SetBoardFromFen(const char *fen);
 
 // ---- results ----
 // The game-end test after a move played, for `side`, now to move; when the game has ended its

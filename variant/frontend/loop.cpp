@@ -108,7 +108,7 @@ void Hint() {
 void Protover() {
   std::printf("feature myname=\"Vornix 4.8L\"\n");
   std::printf("feature memory=1\n");
-  std::printf("feature setboard=0 ping=1 done=0\n");
+  std::printf("feature setboard=1 ping=1 done=0\n");
   std::printf("feature variants=\"");
   PrintVariants();
   std::printf("\"\n");
@@ -122,6 +122,12 @@ void Ping(const char *cmd) {
 }
 
 void Nothing(const char *) {}
+
+// setboard FEN: a new game from the position; one the variant cannot have changes nothing.
+void SetBoardCommand(const char *cmd) {
+  constexpr size_t WordLength = 8;  // "setboard"
+  if (!SetBoardFromFen(cmd + WordLength)) std::printf("tellusererror Illegal position\n");
+}
 
 // Makes `side` the side to move. When that changes the side, the skip square of the last move
 // (a double step's or a castling's) belongs to the side now to move and no longer means
@@ -181,6 +187,7 @@ const Command Commands[] = {
     {"nopost", [](const char *) { Post = 0; }},
     {"variant", VariantCommand},
     {"edit", [](const char *) { EditCommand(); }},
+    {"setboard", SetBoardCommand},
 };
 
 }  // namespace

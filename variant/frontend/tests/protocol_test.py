@@ -38,7 +38,7 @@ def feature_lines(variants, resign=0, threshold=800, ini="vrnx.ini"):
     options[0] %= resign
     options[1] %= threshold
     options[2] %= ini
-    return ['feature myname="Vornix 4.8L"', "feature memory=1", "feature setboard=0 ping=1 done=0",
+    return ['feature myname="Vornix 4.8L"', "feature memory=1", "feature setboard=1 ping=1 done=0",
             'feature variants="%s"' % variants] + options
 
 
