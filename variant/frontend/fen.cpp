@@ -127,10 +127,11 @@ const char *ReadEnPassant(const char *p, Position &pos) {
   pos.ep = S;
   if (*p == '-') return AtFieldEnd(p + 1) ? p + 1 : nullptr;
   const int file = static_cast<unsigned char>(p[0]), rank = static_cast<unsigned char>(p[1]);
-  if (file < 'a' || file > 'a' + BW - 1 || rank < '1' || rank > '0' + BH || !AtFieldEnd(p + 2)) return nullptr;
+  if (file < 'a' || file > 'a' + BW - 1 || rank < '1' || rank > '0' + BH || !AtFieldEnd(p + 2))
+    return nullptr;
   const int sq = TypedSquare(file, rank);
-  const int mover = BlackBit - pos.side;        // the side that made the double step
-  const int ahead = mover == 0 ? -16 : 16;      // its pawns' forward direction
+  const int mover = BlackBit - pos.side;         // the side that made the double step
+  const int ahead = mover == 0 ? -16 : 16;       // its pawns' forward direction
   const int from = sq - ahead, to = sq + ahead;  // the step's start and landing squares
   if (RowStart(from) != PawnRow(mover)) return nullptr;
   if (pos.board[sq] != 0 || pos.board[from] != 0) return nullptr;
