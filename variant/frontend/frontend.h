@@ -50,6 +50,8 @@ int Saturate(long long x);
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
 void PrintVariants();
+// The names of the sections of `file`, each once, in file order: at most max of them.
+int ListVariants(const char *file, char (*names)[NameSize], int max);
 
 // ---- hash table ----
 int MaskForExponent(long long exponent);  // 2^E - 1 with E clamped into 0..30
@@ -97,5 +99,13 @@ extern FILE *Input;               // where the command lines come from: standard
 extern bool Running;              // false once quit has been carried out
 bool ReadLine();                  // next input line from Input into line; false at end of input
 void CarryOut();                  // carries out the line in line
+void MovePlayed();                // after a move D has played: record, side, snapshot
 bool LoopPass();                  // one pass of the loop; false when the program is to end
 [[noreturn]] void CommandLoop();  // the loop, then the end of the program
+
+// ---- the UCI front end ----
+// Reads the first input line into line (as ReadLine does, without reading further ahead);
+// false at end of input.
+bool ReadFirstLine();
+bool IsUciLine();             // the line in line is "uci"
+[[noreturn]] void UciLoop();  // answers that "uci" and speaks UCI to the end of the program

@@ -285,3 +285,24 @@ void PrintVariants() {
   }
   std::fclose(f);
 }
+
+int ListVariants(const char *file, char (*names)[NameSize], int max) {
+  bool missing;
+  FILE *f = OpenRegular(file, missing);
+  if (f == nullptr) return 0;
+  int count = 0;
+  char found[NameSize];
+  for (;;) {
+    int r = ReadSectionName(f, found);
+    if (r == EOF) break;
+    if (r == 1) {
+      bool seen = false;
+      for (int i = 0; i < count && !seen; i++) seen = std::strcmp(names[i], found) == 0;
+      if (!seen && count < max) std::strcpy(names[count++], found);
+    } else if (!SkipLine(f)) {
+      break;
+    }
+  }
+  std::fclose(f);
+  return count;
+}

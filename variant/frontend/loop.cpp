@@ -28,16 +28,6 @@ void DropRestOfLine() {
   }
 }
 
-// After a move D has played: record it, flip the side to move, store the snapshot and ask
-// whether the game has ended; the engine stops playing when it has.
-void MovePlayed() {
-  GameHistory[GamePtr] = K * 256 + L;
-  GamePtr += 1;
-  Side ^= BlackBit;
-  HistPtr = (HistPtr + 1) & RingMask;
-  CopyBoard(HistPtr);
-}
-
 void EngineMove() {
   if (GamePtr >= HistorySize) {
     // the game record is full: the engine cannot play on
@@ -191,6 +181,15 @@ const Command Commands[] = {
 };
 
 }  // namespace
+
+// After a move D has played: record it, flip the side to move and store the snapshot.
+void MovePlayed() {
+  GameHistory[GamePtr] = K * 256 + L;
+  GamePtr += 1;
+  Side ^= BlackBit;
+  HistPtr = (HistPtr + 1) & RingMask;
+  CopyBoard(HistPtr);
+}
 
 void ReadCommandLine(int argc, char **argv) {
   int next = 1;

@@ -75,5 +75,11 @@ int main(int argc, char **argv) {
   Conventions(argc, argv);
   UseInstalledData(argc, argv);
   StartUp(argc, argv);
+  // The first line decides the protocol: "uci" starts the UCI front end, anything else is
+  // the first XBoard command.
+  std::fflush(stdout);
+  if (!ReadFirstLine()) std::exit(0);
+  if (IsUciLine()) UciLoop();
+  CarryOut();
   CommandLoop();
 }
