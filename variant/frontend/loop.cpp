@@ -164,6 +164,7 @@ const Command Commands[] = {
     {"accepted", Nothing},
     {"rejected", Nothing},
     {"random", Nothing},
+    {"?", Nothing},  // move now: the engine reads no input while it thinks, so it has moved already
     {"option", OptionCommand},
     {"go",
      [](const char *) {

@@ -134,6 +134,11 @@ void InfoLine(int depth, int score, int centiseconds, int nodes, int from, int t
   char move[MoveTextSize] = {};
   SquareText(from & 127, move);
   SquareText(to & 127, move + 2);
+  // the root's position is on the board: a pawn that reaches its last row becomes type 7
+  const int mover = b[from & 127];
+  const int lastRow = (mover & BlackBit) ? WhiteBackRow : BlackBackRow;
+  if (mover != 0 && (mover & TypeMask) <= BlackPawn && RowStart(to & 127) == lastRow)
+    move[4] = static_cast<char>(std::tolower('@' + piecename[PromoType]));
   if (depth < 1) return;  // the capture-ordering and quiescence passes
   std::printf("info depth %d ", depth);
   // a mate n moves ahead scores I - n, one n moves away from being mated n - I
@@ -207,7 +212,8 @@ bool ReadMove(const char *text) {
   const auto isRank = [](int c) { return c >= '1' && c <= '0' + BH; };
   const unsigned char *m = reinterpret_cast<const unsigned char *>(text);
   const size_t length = std::strlen(text);
-  if (length < 4 || length > 5 || !isFile(m[0]) || !isRank(m[1]) || !isFile(m[2]) || !isRank(m[3])) return false;
+  if (length < 4 || length > 5 || !isFile(m[0]) || !isRank(m[1]) || !isFile(m[2]) || !isRank(m[3]))
+    return false;
   int letter = length == 5 ? m[4] : piecename[PromoType];
   PromPiece = PromoType - piecetype[letter & LetterMask];
   if (PromPiece == PromoType) PromPiece = 0;
@@ -272,7 +278,8 @@ void PositionCommand(char *text) {
     const char *fen = p + 3;
     while (*fen == ' ' || *fen == '\t') fen++;
     std::strcpy(start, fen);
-    for (size_t n = std::strlen(start); n > 0 && std::isspace(static_cast<unsigned char>(start[n - 1]));) start[--n] = 0;
+    for (size_t n = std::strlen(start); n > 0 && std::isspace(static_cast<unsigned char>(start[n - 1]));)
+      start[--n] = 0;
   } else {
     std::printf("info string position without startpos or fen\n");
     return;
@@ -335,7 +342,9 @@ void PositionCommand(char *text) {
 }
 
 // ---- options ----
-int TableMegabytes() { return static_cast<int>((static_cast<long long>(U) + 1) * sizeof(HashEntry) / MegaByte); }
+int TableMegabytes() {
+  return static_cast<int>((static_cast<long long>(U) + 1) * sizeof(HashEntry) / MegaByte);
+}
 
 void PrintUciOptions() {
   std::printf("option name Hash type spin default %d min 1 max %d\n", TableMegabytes(), MaxHashMb);
@@ -358,7 +367,8 @@ void SetOptionCommand(const char *text) {
   while (*value == ' ') value++;
   const auto is = [&](const char *option) {
     return nameLength >= std::strlen(option) && strncasecmp(name, option, std::strlen(option)) == 0 &&
-           (nameLength == std::strlen(option) || std::isspace(static_cast<unsigned char>(name[std::strlen(option)])));
+           (nameLength == std::strlen(option) ||
+            std::isspace(static_cast<unsigned char>(name[std::strlen(option)])));
   };
   if (is("Hash")) {
     int megabytes;
@@ -526,7 +536,8 @@ void UciLoop() {
   for (;;) {
     std::fflush(stdout);
     if (!NextLine(text)) std::exit(0);
-    for (size_t n = std::strlen(text); n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]));) text[--n] = 0;
+    for (size_t n = std::strlen(text); n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]));)
+      text[--n] = 0;
     char word[32] = "";
     std::sscanf(text, "%31s", word);
     if (std::strcmp(word, "uci") == 0) Identify();

@@ -10,7 +10,7 @@ import shutil
 import sys
 import time
 
-from protocol_client import ClientError, UciClient, XBoardClient
+from protocol_client import UciClient, XBoardClient
 from referee import Referee, find_referee
 from vornix_session import SHIPPED_INI, VORNIX, Session, make_folder, run_groups
 
@@ -49,6 +49,98 @@ def uci(folder):
     u = UciClient([VORNIX, *ARGS], cwd=folder)
     ident, options = u.handshake()
     return u, ident, options
+
+
+# ---- XBoard, as python-chess drives it ---------------------------------------------------
+
+def xboard(folder):
+    c = XBoardClient([VORNIX, *ARGS], cwd=folder)
+    features = c.handshake()  # raises ClientError as the library refuses an engine
+    return c, features
+
+
+def xb_handshake():
+    with Folder() as folder:
+        c, features = xboard(folder)
+        expect((features.get("ping"), features.get("setboard"), features.get("done")), (1, 1, 1), "features")
+        expect(features.get("myname"), "Vornix 4.8L", "myname")
+        expect(features.get("variants", "").split(","), [n for n in sections()], "variants")
+        expect(c.ping(), [], "ping after the handshake")
+        expect(c.quit(), 0, "exit status")
+
+
+SETBOARD = [
+    ("normal", "chess", "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQ - 0 8"),
+    ("normal", "chess", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1"),
+    ("capablanca", "capablanca", "rnabqkbc1r/1pp1pppppp/p6n2/3pP5/10/7N2/PPPP1PPPPP/RNABQKBC1R w KQkq d6 0 4"),
+    ("gothic", "gothic", "r1bqckab1r/pppp1ppppp/2n4n2/4p5/4P5/2N4N2/PPPP1PPPPP/R1BQCKAB1R b KQkq - 5 4"),
+]
+
+
+def xb_setboard():
+    """new, variant, force, setboard FEN, go: the engine's move is legal in that position; a
+    FEN of another board is refused and the position stays."""
+    with Folder() as folder:
+        c, _ = xboard(folder)
+        for variant, ref_name, fen in SETBOARD:
+            with Referee(ref_name) as ref:
+                c.send("new")
+                if variant != "normal":
+                    c.send("variant " + variant)
+                c.send("force")
+                c.send("setboard " + fen)
+                expect(c.ping(), [], "setboard %s" % fen)
+                other = SETBOARD[0][2] if variant != "normal" else SETBOARD[2][2]
+                c.send("setboard " + other)
+                expect(c.ping(), ["tellusererror Illegal position"], "a FEN of another board")
+                c.send("st 1")
+                c.send("go")
+                move, lines = c.wait_move(30)
+                assert move in [m[:4] for m in ref.legal_moves(fen=fen)], "%s %s: move %s" % (variant, fen, move)
+                c.ping()
+        expect(c.quit(), 0, "exit status")
+
+
+def xb_game():
+    """A game as python-chess plays it: level 0 1 0, and for every engine move force, the
+    opponent's move, time and otim, go; a "?" (move now) after go; ping after every move.
+    Every engine move is legal (the referee decides) and none comes with an error."""
+    plies = 16 if SANITIZED else 40
+    clock = 1500  # centiseconds on either clock: the last quarter of the minute
+    with Folder() as folder, Referee("chess") as ref:
+        c, _ = xboard(folder)
+        for line in ("new", "force", "level 0 1 0", "post", "easy"):
+            c.send(line)
+        expect(c.ping(), [], "game set-up")
+        moves = []
+        for ply in range(plies):
+            legal = ref.legal_moves(moves)
+            if not legal:
+                break
+            if ply % 2 == 0:
+                moves.append(sorted(legal)[(ply * 5) % len(legal)])
+                continue
+            c.send("force")
+            c.send(c.move_line(moves[-1]))
+            c.send("time %d" % clock)
+            c.send("otim %d" % clock)
+            c.send("go")
+            c.send("?")
+            start = time.monotonic()
+            move, lines = c.wait_move(60)
+            clock -= int((time.monotonic() - start) * 100)
+            errors = [l for l in lines if l.startswith(("Error", "Illegal", "tellusererror"))]
+            assert not errors, "ply %d: %r" % (ply, errors)
+            # the engine writes no promotion letter and promotes to its type 7, the queen
+            if move not in legal and move + "q" in legal:
+                move += "q"
+            assert move in legal, "ply %d: move %s is illegal" % (ply, move)
+            moves.append(move)
+            rest = c.ping()
+            assert not [l for l in rest if l.startswith(("Error", "Illegal"))], "ply %d: %r" % (ply, rest)
+            assert clock > 0, "lost on time"
+        print("%d plies; the engine's clock %d cs at the end" % (len(moves), clock))
+        expect(c.quit(), 0, "exit status")
 
 
 # ---- UCI ---------------------------------------------------------------------------------
@@ -147,10 +239,11 @@ def uci_search_commands():
             best, infos = u.go(command, timeout=60)
             assert best in ref.legal_moves(moves), "%s: bestmove %s" % (command, best)
             assert infos, "%s: no info line" % command
-        # a promotion names its piece
-        u.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1")
-        best, _ = u.go("go depth 3")
-        expect(best, "a7a8q", "the engine's promotion")
+        # a promotion names its piece, in bestmove and in the pv (here it mates)
+        u.send("position fen k7/2P5/1K6/8/8/8/8/8 w - - 0 1")
+        best, infos = u.go("go depth 3")
+        expect((best, infos[-1].split()[-1], infos[-1].split()[3:6]), ("c7c8q", "c7c8q", ["score", "mate", "1"]),
+               "the engine's promotion")
         u.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n")
         best, _ = u.go("go depth 3")
         assert best in ref.legal_moves(fen="8/P6k/8/8/8/8/8/K7 w - - 0 1", moves=["a7a8n"]), best
@@ -222,6 +315,9 @@ def uci_game():
 
 
 GROUPS = {
+    "xb_handshake": xb_handshake,
+    "xb_setboard": xb_setboard,
+    "xb_game": xb_game,
     "uci_handshake": uci_handshake,
     "uci_same_search": uci_same_search,
     "uci_search_commands": uci_search_commands,

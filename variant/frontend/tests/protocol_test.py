@@ -80,7 +80,7 @@ def quiet_commands():
                   "time 1000", "otim", "option Playing Style=Beautiful", "option Dummy Slider Example=3",
                   "option Dummy String Example=x", "option Dummy Path Example=/tmp", "option Nonsense",
                   "option  Resign=1", "option Clear Hash", "memory 1", "memory -1", "memory", "memory x",
-                  "undo", "remove"]
+                  "undo", "remove", "?"]
         expect(s.ask(*silent), [], "commands that answer nothing")
         # a line of blanks after a ping must not ping again
         expect(s.ask("ping 33", "   ", "  \t "), ["pong 33"], "blank line repeats nothing")
