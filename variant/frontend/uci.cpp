@@ -166,7 +166,7 @@ bool IsVariant(const char *name) {
 // How the position of the current game began (startpos or the FEN text) and every move
 // played since, as K * 256 + L with the promotion choice above: a position command that goes
 // on from it plays only the moves that are new.
-char Start[UciLineSize] = "";
+char Start[UciLineSize] = "startpos";
 int Moves[HistorySize];
 int MoveCount = 0;
 
