@@ -64,6 +64,20 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS xboard)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 include(CPack)
 
+# Uninstall: `cmake --build BUILD --target uninstall` removes the files of the last
+# `cmake --install` from this build folder. The install keeps its own list of them, as its
+# very last step: CMake's install_manifest.txt is rewritten by every cpack run (with the
+# /usr paths of cpack's staging install), so it cannot tell what was installed. cpack (and
+# any other staging install) installs under DESTDIR and leaves the list alone.
+set(CHESS_UNINSTALL_MANIFEST ${CMAKE_BINARY_DIR}/uninstall-manifest.txt)
+install(CODE "if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+                list(JOIN CMAKE_INSTALL_MANIFEST_FILES \"\\n\" files)
+                file(WRITE \"${CHESS_UNINSTALL_MANIFEST}\" \"\${files}\\n\")
+              endif()")
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CHESS_UNINSTALL_MANIFEST} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMENT "Removing the files of the last cmake --install from this build folder")
+
 # The install itself, tested: into a temporary prefix, each program started from an empty
 # folder as its registration says, the manual pages rendered, xboard starting the engines.
 add_harness_test(install.prefix tests/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})

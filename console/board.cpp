@@ -1,5 +1,6 @@
 #include "board.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "crt_rand.h"
@@ -7,7 +8,11 @@
 int8_t b[129];
 
 uint8_t T[1035];
-Entry A[TableEntries];
+// The table comes from the system at start-up rather than from static storage: a static
+// table too large for the process's address space would kill the program before its
+// first line (SIGSEGV while the system loads it), with no word of why. calloc hands back
+// zero pages that are only backed by memory once a search writes to them.
+Entry *A;
 
 SquareInt K;
 int8_t L;
@@ -19,8 +24,14 @@ int R;
 uint32_t J;
 uint32_t Z;
 
+bool GetTable() {
+  if constexpr (!HasTable) return true;
+  if (!A) A = static_cast<Entry *>(std::calloc(TableEntries, sizeof(Entry)));
+  return A != nullptr;
+}
+
 void ClearTable() {
-  for (Entry &e : A) e.lock = 0;
+  for (int i = 0; i < TableEntries; ++i) A[i].lock = 0;
 }
 
 void SetUpBoard() {
@@ -57,5 +68,7 @@ void SetUpBoard() {
 }
 
 void ResetTable() {
-  if constexpr (HasTable) std::memset(A, 0, sizeof A);
+  if constexpr (HasTable) {
+    if (GetTable()) std::memset(A, 0, TableBytes);
+  }
 }

@@ -56,7 +56,11 @@ struct Entry {
   int8_t depth;   // last iteration completed (98/99: mate found or pinned)
 };
 static_assert(sizeof(Entry) == 12, "a table entry is 12 bytes");
-extern Entry A[TableEntries];
+// The table, TableEntries entries, zero at start: taken from the system when the program
+// starts (GetTable), so that a program that cannot have it says so instead of dying at
+// its first probe. ttychess-e keeps none.
+extern Entry *A;
+inline constexpr long long TableBytes = HasTable ? (long long)sizeof(Entry) * TableEntries : 0;
 
 // K and L name the move to play (K = I: let the engine choose). ttychess-b keeps K, L
 // and the e.p. square O in signed bytes.
@@ -93,6 +97,9 @@ inline uint32_t KeyTerm(int s, int p, bool lock) {
 // Start-up: the pieces on their squares, the centre table, the key table and the
 // game state of a new game.
 void SetUpBoard();
+// Takes the table from the system, zeroed, on the first call; false when it cannot be
+// had. Every later call returns at once (ttychess-e: always true, it has no table).
+bool GetTable();
 // Clears every entry's lock (ttychess-b before each search).
 void ClearTable();
 // Empties the whole table, as at program start (for tests that need a fresh table).

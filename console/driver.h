@@ -36,6 +36,17 @@ void CarryOutLine();
 void Request(bool engine);
 // The colour of the side to move, in every edition.
 int SideToMove();
+// Whether the program talks (standard input and output are both terminals): it then says
+// what to type, names its own moves, refuses lines with "Illegal move" and names the end
+// of the game. Through pipes only the boards are printed.
+extern bool Talk;
+// At a terminal: whether the side to move has a legal move, asked of the search without
+// changing the game (nor its table); null while the game goes on, else its end:
+// "White mates", "Black mates" or "Stalemate".
+const char *GameEnd();
+// At a terminal, after a line was carried out (mover: the side to move before it; engine:
+// the line was empty): the engine's move, "Illegal move" and the end of the game.
+void Answer(int mover, bool engine);
 // The whole program: set up, then print, read and carry out lines until end of input.
 int RunConsole();
 // The same, reading the lines from `in`; it returns at the end of input.

@@ -126,9 +126,9 @@ inline int MakeMove(int side, int from, int to, int step, int u, int p, int capt
 // The reply of ttychess-e, from the opponent's side, negated. Kept out of line: with
 // the call inlined into the target loop GCC allocates e's registers worse (2 % more
 // instructions).
-[[gnu::noinline]] int SearchReplyOutOfLine(int side, int beta, int currentAlpha, int staticScore,
-                                           uint32_t newJ, uint32_t newZ, int skipSquare, int to,
-                                           int childDepth, int ply) {
+[[maybe_unused, gnu::noinline]] int SearchReplyOutOfLine(int side, int beta, int currentAlpha,
+                                                         int staticScore, uint32_t newJ, uint32_t newZ,
+                                                         int skipSquare, int to, int childDepth, int ply) {
   return -Search(24 - side, -beta, -currentAlpha, -staticScore, newJ, newZ, skipSquare, to, childDepth,
                  ply + 1);
 }
@@ -184,8 +184,9 @@ inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, 
 // resumes. The from-square stays either way: it is where the square scan starts. a
 // hashes with the colour that moved last, c and d with the side to move. Returns the
 // iteration to resume from.
-inline int ProbeTable(Entry *&entry, int side, uint32_t j, uint32_t z, int epSquare, int alpha, int beta,
-                      bool root, int &best, int8_t &bestFrom, int8_t &bestTo) {
+[[maybe_unused]] inline int ProbeTable(Entry *&entry, int side, uint32_t j, uint32_t z, int epSquare,
+                                       int alpha, int beta, bool root, int &best, int8_t &bestFrom,
+                                       int8_t &bestTo) {
   const int hashSide = EdA ? 24 - side : side;
   entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
   int iteration = entry->depth;

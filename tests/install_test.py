@@ -9,6 +9,9 @@ taking a move from each side; every manual page rendering with `man -l` without 
 and being found by `man` under the prefix; xboard (headless) starting the registered engines
 and playing a game to its end, and, where the system lets the test give xboard a private
 view of the plugin folder, xboard's -autoInstall adding every registration to its engine list.
+Last, the uninstall after a `cpack -G DEB` run (which rewrites CMake's install_manifest.txt
+with /usr paths): it removes exactly the installed files, and keeps a file that a Debian
+package owns (a stand-in for dpkg-query claims one).
 
 Usage: install_test.py CMAKE BUILD_DIR SOURCE_DIR
 """
@@ -28,6 +31,7 @@ import xboard_match
 
 PROGRAMS = ["vornix", "xbortho-a", "xbortho-b", "xbortho-c",
             "ttychess-a", "ttychess-b", "ttychess-c", "ttychess-d", "ttychess-e"]
+INSTALLED_FILES = 25  # ten programs (vrnx-betza too), ten manual pages, vrnx.ini, four registrations
 PROTOCOL_ENGINES = PROGRAMS[:4]
 CONSOLE_ENGINES = PROGRAMS[4:]
 # xboard's format line, the first line of the registration template the install writes from
@@ -289,6 +293,50 @@ def check_xboard(prefix, registrations, root):
     print("xboard -autoInstall lists: %s" % [e for e in entries if e.startswith(prefix)])
 
 
+def installed_files(prefix):
+    return sorted(os.path.join(d, f) for d, _, fs in os.walk(prefix) for f in fs)
+
+
+def check_uninstall(cmake, build, source, prefix, root):
+    """After cpack has run, the uninstall removes what the install put under the prefix and
+    nothing else; a file a package owns is kept."""
+    before = installed_files(prefix)
+    if len(before) != INSTALLED_FILES:
+        fault("%d files installed, expected %d" % (len(before), INSTALLED_FILES))
+    cpack = os.path.join(os.path.dirname(cmake), "cpack")
+    r = subprocess.run([cpack if os.access(cpack, os.X_OK) else "cpack", "--config",
+                        os.path.join(build, "CPackConfig.cmake"), "-G", "DEB", "-B", os.path.join(root, "cpack")],
+                       cwd=build, capture_output=True, text=True)
+    if r.returncode != 0:
+        fault("cpack -G DEB: status %d: %s" % (r.returncode, r.stderr[-500:]))
+        return
+    with open(os.path.join(build, "install_manifest.txt")) as f:
+        rewritten = f.read().split()
+    print("after cpack, install_manifest.txt names %s ..." % rewritten[:1])
+    manifest = os.path.join(build, "uninstall-manifest.txt")
+    with open(manifest) as f:
+        listed = sorted(f.read().split())
+    if listed != before:
+        fault("uninstall-manifest.txt lists %s, the install made %s" % (listed, before))
+        return
+    owned = os.path.join(prefix, "bin", "ttychess-e")
+    query = os.path.join(root, "dpkg-query")
+    with open(query, "w") as f:
+        f.write('#!/bin/sh\n[ "$2" = "%s" ] && echo "chessfamily: $2" && exit 0\nexit 1\n' % owned)
+    os.chmod(query, 0o755)
+    r = subprocess.run([cmake, "-DMANIFEST=" + manifest, "-DDPKG_QUERY=" + query, "-P",
+                        os.path.join(source, "cmake", "uninstall.cmake")], capture_output=True, text=True)
+    left = installed_files(prefix)
+    print("uninstall with %s owned by a package: status %d, left %s" % (owned, r.returncode, left))
+    if r.returncode != 0 or left != [owned] or "Kept (package chessfamily owns it)" not in r.stdout:
+        fault("uninstall: status %d, left %s: %s %s" % (r.returncode, left, r.stdout[-500:], r.stderr[-500:]))
+    r = subprocess.run([cmake, "--build", build, "--target", "uninstall"], capture_output=True, text=True)
+    left = installed_files(prefix)
+    print("cmake --build BUILD --target uninstall: status %d, left %s" % (r.returncode, left))
+    if r.returncode != 0 or left:
+        fault("uninstall target: status %d, left %s: %s" % (r.returncode, left, r.stdout[-500:]))
+
+
 def main():
     cmake, build, source = sys.argv[1:4]
     root = tempfile.mkdtemp(prefix="chess-install-")
@@ -313,6 +361,7 @@ def main():
             check_console(prefix, root, ref)
         check_manual_pages(prefix)
         check_xboard(prefix, registrations, root)
+        check_uninstall(cmake, build, source, prefix, root)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     return 1 if faults else 0
