@@ -10,6 +10,10 @@
 #include "frontend.h"
 
 // The installed data folder, relative to the folder of the program (set by the install rules).
+#ifndef CHESS_VERSION
+#define CHESS_VERSION "1.0.0"
+#endif
+
 #ifndef VORNIX_DATA_FROM_BIN
 #define VORNIX_DATA_FROM_BIN "../share/games/vornix"
 #endif
@@ -37,7 +41,7 @@ void Conventions(int argc, char **argv) {
     std::exit(0);
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::puts("Vornix 4.8L");
+    std::printf("vornix %s (Vornix 4.8L)\n", CHESS_VERSION);
     std::exit(0);
   }
 }

@@ -262,7 +262,7 @@ def edit():
 def conventions():
     """--help and --version answer on standard output and exit 0; anything but a regular file
     named vrnx.ini (a FIFO, a folder) is refused at once as incompatible, with exit status 1."""
-    for flag, first in (("--help", "Usage: vornix [EXPONENT] [FILE]"), ("--version", "Vornix 4.8L")):
+    for flag, first in (("--help", "Usage: vornix [EXPONENT] [FILE]"), ("--version", "vornix 1.0.0 (Vornix 4.8L)")):
         done = subprocess.run([VORNIX, flag], capture_output=True, text=True, timeout=10, stdin=subprocess.DEVNULL)
         expect((done.returncode, done.stdout.split("\n")[0], done.stderr), (0, first, ""), flag)
     for kind in ("fifo", "folder"):
