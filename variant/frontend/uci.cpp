@@ -342,8 +342,10 @@ void PositionCommand(char *text) {
 }
 
 // ---- options ----
+// The table's size in megabytes, rounded up: a table of 2^16 entries (0.75 MB) shows as 1.
 int TableMegabytes() {
-  return static_cast<int>((static_cast<long long>(U) + 1) * sizeof(HashEntry) / MegaByte);
+  const long long bytes = (static_cast<long long>(U) + 1) * static_cast<long long>(sizeof(HashEntry));
+  return static_cast<int>((bytes + MegaByte - 1) / MegaByte);
 }
 
 void PrintUciOptions() {

@@ -166,6 +166,34 @@ def uci_handshake():
         expect(u.quit(), 0, "exit status after quit")
 
 
+LIMIT_MEMORY = ("import os, resource, sys\n"
+                "size = int(sys.argv[1]) << 20\n"
+                "resource.setrlimit(resource.RLIMIT_AS, (size, size))\n"
+                "os.execv(sys.argv[2], sys.argv[2:])\n")
+
+
+def uci_hash():
+    """setoption name Hash: a size the machine cannot give is halved until it fits (here in
+    160 MiB of address space: 1000 MB asks for 768 MiB, then 384 and 192, and 96 MiB fit beside
+    the old table); the next uci shows the size taken, and the engine plays on."""
+    if SANITIZED:  # the address sanitizer reserves terabytes of address space up front
+        print("uci_hash: not run under the sanitizer")
+        return
+    with Folder() as folder:
+        u = UciClient([sys.executable, "-c", LIMIT_MEMORY, "160", VORNIX, *ARGS], cwd=folder)
+        _, options = u.handshake()
+        expect(options["Hash"], "option name Hash type spin default 12 min 1 max 2047", "Hash at start")
+        for value, taken in (("1000", 96), ("1", 1), ("3", 3), ("24", 24)):
+            u.send("setoption name Hash value " + value)
+            _, options = u.handshake()
+            expect(options["Hash"], "option name Hash type spin default %d min 1 max 2047" % taken,
+                   "Hash after %s MB" % value)
+            u.send("position startpos moves e2e4")
+            best, _ = u.go("go depth 2")
+            assert re.fullmatch(r"[a-h][1-8][a-h][1-8]", best), best
+        expect(u.quit(), 0, "exit status")
+
+
 def last_thinking(lines):
     """(nodes, move) of the last XBoard thinking line."""
     rows = [l.split() for l in lines if re.match(r"^\s*-?\d+\s+-?\d+\s+\d+\s+\d+\s+\S+$", l)]
@@ -319,6 +347,7 @@ GROUPS = {
     "xb_setboard": xb_setboard,
     "xb_game": xb_game,
     "uci_handshake": uci_handshake,
+    "uci_hash": uci_hash,
     "uci_same_search": uci_same_search,
     "uci_search_commands": uci_search_commands,
     "uci_position_errors": uci_position_errors,

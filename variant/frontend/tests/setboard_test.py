@@ -161,7 +161,26 @@ def take_back():
             assert s.ask(quiet) == [], "counter: one ply too early"
 
 
-GROUPS = {"legal_moves": legal_moves, "refusals": refusals, "take_back": take_back}
+def twelve_files():
+    """On 12 files (no referee knows this section): the start position written as a FEN sets up
+    the board that variant twelve starts with, runs of 12 and 10 empty squares included, with
+    the corner rooks' castling rights by KQkq and by file letters alike; a FEN of 11 files is
+    refused."""
+    start = "rnbacqkgabnr/pppppppppppp/12/12/12/12/PPPPPPPPPPPP/RNBACQKGABNR w %s - 0 1"
+    with Session(args=("18",)) as s:
+        s.ask("new", "force", "variant twelve")
+        board = s.board()
+        for rights in ("KQkq", "LAla"):
+            assert s.ask("setboard " + start % rights) == [], rights
+            assert s.board() == board, "%s: %r" % (rights, s.board())
+        assert s.ask("setboard rnbacqkgabnr/pppppppppppp/12/12/5P6/12/PPPPP1PPPPPP/RNBACQKGABNR b - f3 0 1") == []
+        assert s.ask("e7e5") == [], "a move after a 12-file FEN"
+        assert s.ask("setboard rnbacqkgabn/ppppppppppp/11/11/11/11/PPPPPPPPPPP/RNBACQKGABN w - - 0 1") == \
+            ["tellusererror Illegal position"], "11 files on a board of 12"
+
+
+GROUPS = {"legal_moves": legal_moves, "refusals": refusals, "take_back": take_back,
+          "twelve_files": twelve_files}
 
 if __name__ == "__main__":
     if find_referee() is None:
