@@ -15,6 +15,7 @@ constexpr int HardShare = 3;       // but never past this fraction of the clock 
 }  // namespace
 
 bool PollDeadline() {
+  if (UciSearching) PollUci();
   if (Armed && Elapsed(Ticks) >= Deadline) Stopped = true;
   return Stopped;
 }

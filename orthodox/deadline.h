@@ -16,6 +16,11 @@ extern Tick Deadline;
 extern bool Armed;    // the running root iteration may be cut short
 extern bool Stopped;  // the deadline has passed: the nodes on the stack unwind
 bool PollDeadline();  // reads the clock for an armed search; true once it is to unwind
+// A UCI session (uci.cpp): its engine prints info lines and no tellics, and while it thinks
+// its input is looked at with the clock.
+extern bool UciMode;
+extern bool UciSearching;
+void PollUci();
 // Deadline of the search about to start: from its budget tlim and the clock TimeLeft.
 Tick HardDeadline();
 

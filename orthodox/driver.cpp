@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include <bit>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "board.h"
 #include "search.h"
+#include "uci.h"
 
 int GameHistory[HistorySize];
 int GamePtr;
@@ -30,6 +32,7 @@ constexpr int PlayDepth = EditionB ? 2 : 3;
 constexpr int EngineLockC = 1;
 constexpr int UserLockC = 900;
 constexpr int ReportLockC = 49;
+constexpr int UnlimitedMs = 1 << 30;  // the budget of a search that only a limit or stop ends
 
 int EngineSide;           // colour the engine plays, 0 = none (force mode)
 int ControlMoves;         // moves per period; 0 until the first level or st
@@ -37,6 +40,9 @@ int ControlTime = 10000;  // milliseconds per period
 int Increment;            // milliseconds added per move; 0 until the first level or st
 std::uint32_t SearchNr;   // fresh root lock of every driver call (editions a, b)
 std::FILE *In;            // where the command lines come from
+// The protocol version the interface announced with protover: 1 until then, and under 1 the
+// engine knows none of the later version's commands.
+int ProtocolVersion = 1;
 
 // The position that take-back replays the game record from: the start position, or the
 // one that edit set up. Moves recorded before it cannot be taken back.
@@ -308,6 +314,60 @@ void Edit(char *line) {
   Unchecked = true;
 }
 
+// setboard: the pieces of a FEN line, with the castling rights as unmoved bits of kings and
+// rooks and the pawns on their start rows as unmoved pawns.
+constexpr int MaterialScale = 99;             // the search's weight of the piece values
+constexpr int Corners[4] = {119, 112, 7, 0};  // h1 a1 h8 a8: the rooks of K Q k q
+constexpr char CornerRight[4] = {'K', 'Q', 'k', 'q'};
+
+int FenPieceByte(int type, int colour, int sq, bool castles) {
+  const int pawn = colour == White ? White + 1 : Black + 2;
+  if (type == 1) {
+    if constexpr (EditionC) return pawn;
+    return pawn + ((sq >> 4) == (colour == White ? 6 : 1) ? 0 : MovedBit);
+  }
+  if (type == 4 || type == 6) {
+    if constexpr (EditionC) return colour + type + (castles ? UnmovedBit : 0);
+    return colour + type + (castles ? 0 : MovedBit);
+  }
+  return colour + type;
+}
+
+// The evaluation of `side` to move that the search keeps up move by move: material and the
+// centre terms of both sides, measured from the start position, which scores 0.
+int FenEvaluation(int side) {
+  int q = 0;
+  for (int sq = 0; sq < 128; ++sq) {
+    if ((sq & M) || !b[sq]) continue;
+    const int p = b[sq] & 7;
+    int term = p == 4 ? 0 : MaterialScale * w[p];
+    if (p < 6) term -= Centre(sq);
+    q += (b[sq] & side) ? term : -term;
+  }
+  return q;
+}
+
+// Edition a's game phase: the material taken off the board, from the pieces missing.
+int FenPhase(const int count[2][8]) {
+  static constexpr int Full[8] = {0, 8, 8, 2, 1, 2, 2, 1};
+  int r = 0;
+  for (int c = 0; c < 2; ++c)
+    for (int p = 3; p < 8; ++p)
+      if (p != 4 && count[c][p] < Full[p]) r += (Full[p] - count[c][p]) * ((MaterialScale * w[p]) >> 7);
+  return r;
+}
+
+// One non-negative decimal number of a FEN field, or -1.
+int FenNumber(const char *text) {
+  int v = 0;
+  if (!*text) return -1;
+  for (; *text; ++text) {
+    if (*text < '0' || *text > '9' || v > 100000) return -1;
+    v = v * 10 + (*text - '0');
+  }
+  return v;
+}
+
 void Hint() {
   Ticks = GetTickCount();
   if constexpr (EditionC) {
@@ -408,7 +468,180 @@ int PrintResult(int side) {
   return 0;
 }
 
-int RunDriver(int argc, char **argv) { return RunDriverFrom(stdin, argc, argv); }
+int SetBoardFromFen(const char *fen) {
+  static constexpr const char *Letters = "PNBRQKpnbrqk";
+  static constexpr int LetterType[6] = {1, 3, 5, 6, 7, 4};  // P N B R Q K
+  static constexpr int StartCount[8] = {0, 8, 8, 2, 1, 2, 2, 1};
+  char place[128] = "", side[8] = "", rights[16] = "-", ep[8] = "-", half[16] = "0", full[16] = "1";
+  if (std::sscanf(fen, "%127s %7s %15s %7s %15s %15s", place, side, rights, ep, half, full) < 2) return 0;
+
+  // The pieces, rank 8 first: 8 ranks of 8 files, known letters, no pawn on a back rank.
+  int letterAt[128];
+  int count[2][8] = {};
+  int row = 0, col = 0;
+  for (int i = 0; i < 128; ++i) letterAt[i] = -1;
+  for (const char *c = place;; ++c) {
+    if (*c == '/' || *c == '\0') {
+      if (col != 8) return 0;
+      if (*c == '\0') break;
+      if (++row > 7) return 0;
+      col = 0;
+    } else if (*c >= '1' && *c <= '8') {
+      col += *c - '0';
+      if (col > 8) return 0;
+    } else {
+      const char *at = std::strchr(Letters, *c);
+      if (!at || col > 7) return 0;
+      const int letter = static_cast<int>(at - Letters);
+      const int type = LetterType[letter % 6];
+      if (type == 1 && (row == 0 || row == 7)) return 0;
+      letterAt[16 * row + col++] = letter;
+      count[letter / 6][type]++;
+    }
+  }
+  if (row != 7) return 0;
+  // One king a side, at most eight pawns, and no more pieces beyond the start set than
+  // the missing pawns could have promoted to.
+  for (int c = 0; c < 2; ++c) {
+    if (count[c][4] != 1 || count[c][1] > 8) return 0;
+    int promoted = 0;
+    for (int p = 3; p < 8; ++p)
+      if (p != 4 && count[c][p] > StartCount[p]) promoted += count[c][p] - StartCount[p];
+    if (promoted > 8 - count[c][1]) return 0;
+  }
+  if (std::strcmp(side, "w") && std::strcmp(side, "b")) return 0;
+  if (std::strcmp(rights, "-")) {
+    for (const char *c = rights; *c; ++c)
+      if (!std::strchr("KQkq", *c) || std::strchr(c + 1, *c)) return 0;
+  }
+  if (std::strcmp(ep, "-") && !(IsFile(ep[0]) && (ep[1] == '3' || ep[1] == '6') && ep[2] == '\0')) return 0;
+  const int fifty = FenNumber(half);
+  if (fifty < 0 || FenNumber(full) < 0) return 0;
+
+  // Set it up, keeping the game position for a refusal.
+  signed char oldBoard[BoardCells];
+  std::memcpy(oldBoard, b, sizeof b);
+  const int oldSide = Side, oldQ = Q, oldO = O, oldR = R, oldFifty = Fifty, oldUnderProm = UnderProm;
+  for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
+  for (int sq = 0; sq < 128; ++sq) {
+    if (letterAt[sq] < 0) continue;
+    const int colour = letterAt[sq] < 6 ? White : Black;
+    const int type = LetterType[letterAt[sq] % 6];
+    const int home = colour == White ? 116 : 4;  // e1, e8
+    bool castles = false;
+    for (int k = 0; k < 4; ++k) {
+      const bool ours = (k < 2) == (colour == White);
+      if (!ours || !std::strchr(rights, CornerRight[k]) || letterAt[home] != (colour == White ? 5 : 11) ||
+          letterAt[Corners[k]] != (colour == White ? 3 : 9))
+        continue;
+      if ((type == 6 && sq == Corners[k]) || (type == 4 && sq == home)) castles = true;
+    }
+    b[sq] = static_cast<signed char>(FenPieceByte(type, colour, sq, castles));
+  }
+  Side = side[0] == 'w' ? White : Black;
+  // The e.p. square counts only behind a pawn that has just made its double step.
+  O = S;
+  if (ep[0] != '-') {
+    const int sq = SquareOf(ep[0], ep[1]);
+    const int pushed = Side == White ? sq + 16 : sq - 16;
+    const int from = Side == White ? sq - 16 : sq + 16;
+    if ((Side == White) == (ep[1] == '6') && (b[pushed] & 7) == (Side == White ? 2 : 1) &&
+        (b[pushed] & (24 - Side)) && !b[sq] && !b[from])
+      O = sq;
+  }
+  Q = FenEvaluation(Side);
+  R = EditionA ? FenPhase(count) : 0;
+  Fifty = fifty;
+  UnderProm = -1;
+  const bool capturable = KingCapturable();
+  if constexpr (EditionC) ClearLocks();
+  if (capturable) {
+    std::memcpy(b, oldBoard, sizeof b);
+    Side = oldSide;
+    Q = oldQ;
+    O = oldO;
+    R = oldR;
+    Fifty = oldFifty;
+    UnderProm = oldUnderProm;
+    return 0;
+  }
+
+  // A new game record starts here, and take-back goes back to this position.
+  GamePtr = HistPtr = 0;
+  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  CopyBoard(HistPtr);
+  Start.edited = true;
+  Start.moves = 0;
+  Start.side = Side;
+  std::memcpy(Start.board, b, sizeof b);
+  Start.q = Q;
+  Start.o = O;
+  Start.r = R;
+  Start.fifty = Fifty;
+  Start.underProm = UnderProm;
+  Unchecked = false;
+  return 1;
+}
+
+void UciNewGame() {
+  NewGame();
+  EngineSide = 0;
+}
+
+bool UciPlayMove(const char *move) {
+  if (!(IsFile(move[0]) && IsRank(move[1]) && IsFile(move[2]) && IsRank(move[3]))) return false;
+  if (move[4] && !(std::strchr("qrbn", move[4]) && move[5] == '\0')) return false;
+  PromPiece = move[4];
+  K = static_cast<Square>(SquareOf(move[0], move[1]));
+  L = static_cast<signed char>(SquareOf(move[2], move[3]));
+  // The take-back replay's call: a root lock of its own for every move of the record.
+  const int r = EditionC ? D(Side, -I, I, Q, 1, static_cast<std::uint32_t>(GamePtr), O, PlayMode, 2)
+                         : Search(Side, 0, ThinkMode, PlayDepth);
+  if (r != I) return false;
+  Side = 24 - Side;
+  RecordMove(K, L);
+  return true;
+}
+
+int UciThink(bool clock, int timeLeft, int increment, int movesLeft) {
+  if (clock) {
+    TimeLeft = timeLeft;
+    Increment = increment;
+    MovesLeft = movesLeft;
+    SetBudget();
+  } else {
+    Ticks = GetTickCount();
+    tlim = UnlimitedMs;
+    Deadline = NoDeadline;
+  }
+  // A stop must be able to cut short any iteration the root lets start.
+  if (Deadline == NoDeadline) Deadline = NoDeadline - 1;
+  PromPiece = 'q';
+  N = 0;
+  return ThinkAndPlay();
+}
+
+int RunDriver(int argc, char **argv) {
+  if (argc > 1 && !std::strcmp(argv[1], "--help")) {
+    std::printf(
+        "Usage: %s [N]\n"
+        "An orthodox chess engine for chess interfaces: XBoard protocol (version 1, or 2 after\n"
+        "\"protover\"), or UCI when the first line it reads is \"uci\".\n"
+        "  N          hash table of 2^N entries of 12 bytes (default %u)\n"
+        "  --help     print this help and exit\n"
+        "  --version  print the version and exit\n",
+        EngineName, static_cast<unsigned>(std::bit_width(DefaultU)));
+    return 0;
+  }
+  if (argc > 1 && !std::strcmp(argv[1], "--version")) {
+    std::printf("%s %s\n", EngineName, EngineVersion);
+    return 0;
+  }
+  // Unbuffered, so that no line after the first is read ahead of its time: a UCI session
+  // reads its lines from the descriptor itself, also while the engine thinks.
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  return RunDriverFrom(stdin, argc, argv);
+}
 
 void ResetDriver() {
   std::memset(GameHistory, 0, sizeof GameHistory);
@@ -419,6 +652,7 @@ void ResetDriver() {
   SearchNr = 0;
   Start = Base{};
   Unchecked = false;
+  ProtocolVersion = 1;
   U = DefaultU;
   K = 0;
   L = 0;
@@ -447,9 +681,47 @@ bool AllocateTable(int argc, char **argv) {
   return A != nullptr;
 }
 
+// The features of the version-2 handshake: what the engine does and which commands it takes.
+void Features() {
+  std::printf(
+      "feature myname=\"%s\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 sigint=0 sigterm=0"
+      " reuse=1 analyze=0 colors=0 playother=0 pause=0 ics=0 name=0 nps=0 debug=0 memory=0 smp=0"
+      " exclude=0 variants=\"normal\" done=1\n",
+      EngineName);
+}
+
+// A command that only an interface of version 2 or later sends. False when `command` is none.
+bool LaterCommand(const char *line, const char *command) {
+  if (!std::strcmp(command, "ping")) {
+    // Everything sent before it has been carried out: the engine thinks only between lines.
+    int n = 0;
+    ReadNumber("ping %d", line, &n);
+    std::printf("pong %d\n", n);
+  } else if (!std::strcmp(command, "setboard")) {
+    if (!SetBoardFromFen(line + 8)) std::fputs("tellusererror Illegal position\n", stdout);
+  } else if (!std::strcmp(command, "result")) {
+    EngineSide = 0;  // the game is over: the engine waits for the next one
+  } else if (!std::strcmp(command, "accepted") || !std::strcmp(command, "rejected") ||
+             !std::strcmp(command, "random") || !std::strcmp(command, "easy") ||
+             !std::strcmp(command, "hard") || !std::strcmp(command, "computer") ||
+             !std::strcmp(command, "?")) {
+    // Nothing to do: the engine does not ponder, has no random term, and its move (after
+    // which a "?" arrives, as nothing is read while it thinks) has been played.
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // One command line (its first word in `command`). False for quit.
 bool Command(char *line, const char *command) {
-  if (!std::strcmp(command, "xboard")) {
+  if (!std::strcmp(command, "protover")) {
+    int version = 2;
+    ReadNumber("protover %d", line, &version);
+    ProtocolVersion = version > 1 ? version : 2;
+    Features();
+  } else if (ProtocolVersion > 1 && LaterCommand(line, command)) {
+  } else if (!std::strcmp(command, "xboard")) {
   } else if (!std::strcmp(command, "new")) {
     NewGame();
   } else if (!std::strcmp(command, "quit")) {
@@ -514,6 +786,7 @@ int RunDriverFrom(std::FILE *in, int argc, char **argv) {
   // The engine moves whenever it is its side's turn; otherwise the next line is a command.
   char line[LineSize];
   char command[LineSize];
+  bool first = true;
   for (;;) {
     std::fflush(stdout);
     if (Side == EngineSide) {
@@ -523,6 +796,12 @@ int RunDriverFrom(std::FILE *in, int argc, char **argv) {
     if (!ReadLine(line)) break;
     // A line of white space only does nothing.
     if (line[0] == '\n' || std::sscanf(line, "%255s", command) != 1) continue;
+    // An interface whose first line is "uci" speaks the other protocol.
+    if (first && !std::strcmp(command, "uci")) {
+      RunUci(In);
+      break;
+    }
+    first = false;
     if (!Command(line, command)) break;
   }
   std::fflush(stdout);

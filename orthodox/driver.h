@@ -26,3 +26,18 @@ int RunDriver(int argc, char **argv);
 // that the loop can run many times in one process.
 int RunDriverFrom(std::FILE *in, int argc, char **argv);
 void ResetDriver();
+
+// The position of a FEN line (pieces, side to move, castling rights, e.p. square, half-move
+// clock), with a new game record from it: 1. A position no game can reach is refused: 0,
+// and nothing changes.
+int SetBoardFromFen(const char *fen);
+
+// What the UCI front end asks of the driver. The start position and a new game record; a
+// move in coordinate form played and recorded if it is legal, silently (false if not); the
+// engine's thinking from the game position, on the clock given (the engine's time,
+// increment and moves to go, as under XBoard) or, without one, until a depth or node limit
+// or a stop ends it: I when a move was found, with K and L holding it and played on the
+// board.
+void UciNewGame();
+bool UciPlayMove(const char *move);
+int UciThink(bool clock, int timeLeft, int increment, int movesLeft);

@@ -20,3 +20,11 @@ constexpr bool EditionC = false;
 #endif
 
 constexpr bool EditionA = !EditionB && !EditionC;
+
+// The program's name, as the interface shows it, and its version.
+constexpr const char *EngineName = EditionA ? "xbortho-a" : EditionB ? "xbortho-b" : "xbortho-c";
+#if defined(XBORTHO_VERSION)
+constexpr const char *EngineVersion = XBORTHO_VERSION;
+#else
+constexpr const char *EngineVersion = "unknown";
+#endif

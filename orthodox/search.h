@@ -29,7 +29,7 @@ inline void KeepPlayedMove(int eval, int gain, int skipSq, int to, int p, int vi
   O = skipSq;
   const bool promoted = (b[to] & 7) != p;
   if (promoted && PromPiece == 'n') UnderProm = to;
-  if (promoted) {
+  if (promoted && !UciMode) {
     std::fputs(EditionA ? "tellics kibitz promotion\n" : "tellics promotion\n", stdout);
     std::fflush(stdout);
   }

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "search.h"
+#include "uci.h"
 
 namespace {
 constexpr int MateDepth = 99;    // iteration stored after a mate score
@@ -21,6 +22,7 @@ constexpr int AlwaysBelow = EditionB ? 0 : 3;  // iterations below this always r
 
 // Thinking output of one completed iteration.
 void PrintThinking(int iteration, int best, int bestFrom, int bestTo) {
+  if (UciMode) return UciInfo(iteration - 1, best, bestFrom, bestTo);
   std::printf("%2d", iteration - 1);
   if (best > I - M) std::printf("    M%d", I - best);
   else if (best < M - I) std::printf("   M%d", -I - best);

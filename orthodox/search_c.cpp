@@ -6,6 +6,7 @@
 
 #include "board.h"
 #include "search.h"
+#include "uci.h"
 
 namespace {
 constexpr int Probes = 8;  // consecutive entries looked at per position
@@ -57,6 +58,11 @@ inline void Unmake(int side, int u, int from, int to, int capSq, int victim, int
 }
 
 void PrintLine(const char *prefix, int iteration, int best, int bestFrom, int bestTo) {
+  if (UciMode) {
+    // One info line per iteration; the closing tellics line has no counterpart.
+    if (!*prefix) UciInfo(iteration - 1, best, bestFrom, bestTo);
+    return;
+  }
   std::printf("%s%2d %6d %8d %10d %c%c%c%c\n", prefix, iteration - 1, best,
               static_cast<int>(Elapsed(Ticks) / 10), N, FileOf(bestFrom), RankOf(bestFrom), FileOf(bestTo),
               RankOf(bestTo));

@@ -157,9 +157,15 @@ def check_engine_plays(engine, argv, cwd, ref):
 
 def play_one_move(engine, e, cwd, ref):
     e.send("xboard")
+    e.send("protover 2")
     if engine == "vornix":
-        e.send("protover 2")
         e.expect(r"^feature done=1$")
+    else:
+        # The orthodox engines answer the handshake at once, on one line (a client such as
+        # PyChess gives up on an engine whose features do not come).
+        m, before = e.expect(r"^feature .*\bdone=1$", timeout=5)
+        if "setboard=1" not in m.string or "ping=1" not in m.string:
+            fault("%s features: %s" % (engine, m.string))
     e.send("new")
     e.send("e2e4")
     m, before = e.expect(r"^move (\S+)$", timeout=120)
