@@ -215,7 +215,10 @@ bool ReadMove(const char *text) {
   if (length < 4 || length > 5 || !isFile(m[0]) || !isRank(m[1]) || !isFile(m[2]) || !isRank(m[3]))
     return false;
   int letter = length == 5 ? m[4] : piecename[PromoType];
-  PromPiece = PromoType - piecetype[letter & LetterMask];
+  // a pawn never becomes a pawn or a royal piece
+  const int type = piecetype[letter & LetterMask];
+  if (length == 5 && type != 0 && (type <= BlackPawn || w[type] < 0)) return false;
+  PromPiece = PromoType - type;
   if (PromPiece == PromoType) PromPiece = 0;
   K = TypedSquare(m[0], m[1]);
   L = static_cast<signed char>(TypedSquare(m[2], m[3]));

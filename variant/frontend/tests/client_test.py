@@ -308,6 +308,12 @@ def uci_position_errors():
             assert any(l.startswith("info string") for l in lines), "%s: %r" % (what, lines)
             best, _ = u.go("go depth 2")
             assert best in ref.legal_moves(before), "%s: bestmove %s is no move of the position before" % (what, best)
+        # a promotion to a king or a pawn is no move
+        for piece in "kp":
+            u.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1")
+            u.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8" + piece)
+            lines = u.isready()
+            expect(lines, ["info string illegal move a7a8%s: the previous position stays" % piece], "a7a8" + piece)
         expect(u.quit(), 0, "exit status")
 
 
