@@ -186,10 +186,13 @@ bool Read(const char *text, Position &pos) {
   pos.fifty = 0;
   pos.ep = S;
   std::memset(pos.rights, 0, sizeof pos.rights);
+  // Fields may be left out from the end, and xboard leaves out one of the castling and e.p.
+  // fields in some variants ("w - 0 1"): a field that starts with a digit is a counter.
+  const auto counter = [](const char *q) { return std::isdigit(static_cast<unsigned char>(*q)) != 0; };
   p = SkipBlanks(p);
-  if (!AtFieldEnd(p) && (p = ReadRights(p, pos)) == nullptr) return false;
+  if (!AtFieldEnd(p) && !counter(p) && (p = ReadRights(p, pos)) == nullptr) return false;
   p = SkipBlanks(p);
-  if (!AtFieldEnd(p) && (p = ReadEnPassant(p, pos)) == nullptr) return false;
+  if (!AtFieldEnd(p) && !counter(p) && (p = ReadEnPassant(p, pos)) == nullptr) return false;
   p = SkipBlanks(p);
   int fullmove = 1;
   if (!AtFieldEnd(p) && !ReadCount(p, pos.fifty)) return false;

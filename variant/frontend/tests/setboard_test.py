@@ -161,6 +161,21 @@ def take_back():
             assert s.ask(quiet) == [], "counter: one ply too early"
 
 
+def short_fens():
+    """Fields left out: only the board and the side, and the castling or e.p. field missing
+    before the counters, as xboard writes the shuffled start of its variant nocastle."""
+    with Session(args=("18",)) as s:
+        s.ask("new", "force", "variant nocastle")
+        for fen in ("rqrbbnkn/pppppppp/8/8/8/8/PPPPPPPP/RQRBBNKN w - 0 1",
+                    "rqrbbnkn/pppppppp/8/8/8/8/PPPPPPPP/RQRBBNKN w",
+                    "rqrbbnkn/pppppppp/8/8/8/8/PPPPPPPP/RQRBBNKN w - - 0 1"):
+            assert s.ask("setboard " + fen) == [], fen
+            assert s.board()[7] == "RQRBBNKN", "%s: %r" % (fen, s.board())
+            assert s.ask("f1e3") == [], "%s: the knight's move" % fen
+        assert s.ask("setboard rqrbbnkn/pppppppp/8/8/8/8/PPPPPPPP/RQRBBNKN w - 0 1 x") == \
+            ["tellusererror Illegal position"], "a word after the counters"
+
+
 def twelve_files():
     """On 12 files (no referee knows this section): the start position written as a FEN sets up
     the board that variant twelve starts with, runs of 12 and 10 empty squares included, with
@@ -180,7 +195,7 @@ def twelve_files():
 
 
 GROUPS = {"legal_moves": legal_moves, "refusals": refusals, "take_back": take_back,
-          "twelve_files": twelve_files}
+          "short_fens": short_fens, "twelve_files": twelve_files}
 
 if __name__ == "__main__":
     if find_referee() is None:
