@@ -10,6 +10,13 @@ RESULT_LINES = {
     "1/2-1/2 {Stalemate}": "stalemate",
     "1/2-1/2 {Draw by repetition}": "repetition",
     "1/2-1/2 {Draw by fifty move rule}": "fifty",
+    # vornix's sections where stalemate loses and a bare king ends the game: the referee has
+    # no move left in both (a bare king's end shows there as a position without moves)
+    "0-1 {Black wins by stalemate}": "stalemate",
+    "1-0 {White wins by stalemate}": "stalemate",
+    "1-0 {White wins by bare king}": "bare king",
+    "0-1 {Black wins by bare king}": "bare king",
+    "1/2-1/2 {Bare king}": "bare king",
 }
 REPETITIONS = 3  # occurrences of a position that make a draw
 FIFTY_MOVES = 100  # half-moves without capture or pawn move that make a draw
@@ -36,6 +43,20 @@ def judge_result_line(line, ref, moves, fen, occurrences, fault):
         mover_white = len(moves) % 2 == 1  # the side that just moved
         if kind == "checkmate" and line.startswith("1-0") != mover_white:
             fault("mate credited to the wrong side: %r" % line)
+        if kind == "stalemate" and "wins" in line and line.startswith("1-0") != mover_white:
+            fault("stalemate credited to the wrong side: %r" % line)
+    elif kind == "bare king":
+        # the side that moved last has its king alone: the referee has no move for the other
+        status = ref.status(moves)
+        if status != "stalemate":
+            fault("claims %r but the referee says %s" % (line, status))
+        placement = fen.split()[0]
+        white_bare = not any(c.isupper() and c != "K" for c in placement)
+        black_bare = not any(c.islower() and c != "k" for c in placement)
+        if white_bare == black_bare:
+            fault("claims %r but neither king alone: %s" % (line, placement))
+        if "wins" in line and line.startswith("1-0") != black_bare:
+            fault("bare king credited to the wrong side: %r" % line)
     elif kind == "repetition" and occurrences < REPETITIONS:
         fault("claims a repetition, position seen %d times" % occurrences)
     elif kind == "fifty" and int(fen.split()[4]) < FIFTY_MOVES:

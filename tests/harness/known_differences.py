@@ -40,12 +40,11 @@ def console_engine_promotions(edition):
 # queen (type 7) unless the driver names another piece; counted once per piece letter.
 VORNIX_PERFT_DIFFERENCES = []
 
-# Repetition (PrintResult): a position is the engine's 128-byte snapshot, which keeps every
-# piece's moved bit and marks the skip square of the last double step or castling, even when
-# no e.p. capture or castling right depends on it. So a king or rook that has moved and come
-# back, or a knight back on its start square, makes a new position for the engine where the
-# referee may count a repetition; and only the last 100 plies are compared.
-VORNIX_REPETITION_KEEPS_MOVED_BITS = True
+# Repetition (PrintResult): a position is the engine's snapshot of what the rules read: each
+# piece's type and colour, the pieces that can still make their initial move or castle, and
+# the e.p. square when a pawn can take there. The start (or set-up) position counts; only the
+# last 100 plies are compared.
+VORNIX_REPETITION_KEEPS_MOVED_BITS = False
 VORNIX_REPETITION_WINDOW_PLIES = 100
 
 # Draw rules: the engine ends the game by itself on the third occurrence (as it counts it),
@@ -96,25 +95,18 @@ ORTHODOX_INSUFFICIENT_MATERIAL_DRAW = False
 # ---- vornix's variant library (variant/frontend/vrnx.ini) ---------------------------------
 # Rules of the shipped variants that the engine plays its own way. The variant table in
 # docs/variants.md says the same.
-# - janus, embassy: no castling (the engine's castling puts the rook next to the king's
-#   landing square on the inner side, d1 or the third file from the right; janus and embassy
-#   rooks land elsewhere). The referee checks them as variants of its own without castling.
-# - chigorin: the pawns of both sides promote to the piece of type 7, the queen; in chigorin
-#   White's pawns promote to chancellor, rook or knight. Moves are compared without their
-#   promotion letter, and only in the opening.
-# - shatranj, chaturanga: no bare-king rule and no loss by stalemate; a game ends as in chess.
 # - Sjaak II (the referee for nightrider and berolina) refuses a block of a nightrider's check
 #   on a square of its line; the rules and the engine allow it. Perft differences are accepted
 #   only for such positions, with Sjaak counting fewer moves.
-VORNIX_LIBRARY_NO_CASTLING = ("janus", "embassy")
-VORNIX_LIBRARY_OWN_PROMOTION = ("chigorin",)
-VORNIX_LIBRARY_NO_BARE_KING_RULE = ("shatranj", "chaturanga")
+# - chaturanga: a bare king draws (as Sjaak II has it); the referee of its moves,
+#   fairy-stockfish's shatranj with chaturanga's start position, counts it a loss. Sjaak II's
+#   king also has an initial knight leap and its pawns promote to the piece of their file;
+#   the engine's chaturanga has neither (fairy-stockfish's rules).
 VORNIX_LIBRARY_SJAAK_NIGHTRIDER_BLOCK = True
+VORNIX_LIBRARY_BARE_KING_DRAWS = ("chaturanga",)
 
 # Shipped variants without referee games through the protocol, and why.
 VORNIX_LIBRARY_NO_REFEREE_GAMES = {
-    "chigorin": "White's promotion piece differs from the referee's",
-    "shatranj": "bare king and stalemate rules", "chaturanga": "bare king and stalemate rules",
     "nightrider": "fairy-stockfish cannot express it", "berolina": "fairy-stockfish cannot express it",
     "cylinder": "no referee expresses it", "grasshopper": "no referee expresses it",
 }

@@ -16,6 +16,8 @@ int sh;
 int oo[32];
 char n[33] = ".*XKNBRQEWFMACHG?x+knbrqewfmachg";
 int BW = 8, BH = 8;
+int StalemateScore, BareKingRule, CastleToFiles;
+int CastleRookFile[2];
 
 int Side, Q, O = S, LL, R, Fifty, K, PromPiece, J, Z;
 signed char L;

@@ -43,12 +43,34 @@ inline bool OffBoard(int y) { return (y & (S | ColumnMask)) >= BW; }
 // A lame step's path square counts as occupied only when it is a real square with a piece.
 inline bool Occupied(int q) { return q >= 0 && q < S && b[q] != 0; }
 
+// Castling of a section that names the partners' landing files: every square between the
+// castling piece and the partner in the corner g is empty, and the partner lands on its file.
+inline bool CastlingToFiles(int from, int g, int r, int &G, int &H) {
+  const int step = r < 0 ? -1 : 1;
+  for (int q = from + step; q != g; q += step)
+    if (b[q]) return false;
+  G = g;
+  H = (from & RowMask) | CastleRookFile[r < 0 ? 0 : 1];
+  return true;
+}
+
+// Whether square y is one that the castling just played must not have crossed: the skip
+// square and its two neighbours; or, in a section whose partners land on files of their own
+// (the skip square then being the castling piece's start), every square from the start to the
+// landing square lastTo.
+inline bool CastleReached(int y, int epSquare, int lastTo) {
+  if (!CastleToFiles) return y >= epSquare - 1 && y <= epSquare + 1;
+  const int to = lastTo & 127;
+  return (y >= epSquare && y <= to) || (y >= to && y <= epSquare);
+}
+
 // The castling conditions for a pass-through step of a non-pawn: the corner in the step's
 // direction holds a virgin partner, and the two squares beside the corner and the partner's
 // destination are empty. Sets the partner's square G and destination H.
 inline bool CastlingAllowed(int side, int from, int r, int &G, int &H) {
   int g = r < 0 ? (from & RowMask) : ((BW - 1) | (from & RowMask));
   if (b[g] != side + RookType) return false;
+  if (CastleToFiles) return CastlingToFiles(from, g, r, G, H);
   int h = r < 0 ? g + 3 : g - 2;
   if (OffBoard(h)) return false;  // a board of 1 to 3 files has no room for the partner
   if (b[g ^ 1] || b[g ^ 2] || b[h]) return false;
@@ -108,7 +130,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           // tries the target again.
           const int y = hashTarget;
           if (OffBoard(y)) continue;
-          if (castleTest && y >= epSquare - 1 && y <= epSquare + 1) visitor.CastleAttack();
+          if (castleTest && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           int t = y;
           if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
           const int v = b[t];
@@ -141,8 +163,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
             }
           }
           // A capture-capable ray reaching the castled king's squares refutes the castling.
-          if (castleTest && (g & RightCapture) && y >= epSquare - 1 && y <= epSquare + 1)
-            visitor.CastleAttack();
+          if (castleTest && (g & RightCapture) && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           // A pawn move onto the skip square of a double step captures the pawn beside it.
           int t = y;
           if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
@@ -156,7 +177,9 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           const bool held = v != 0;
           if ((g & RightsNibble) == PassThrough && !(u & MovedBit) &&
               (p <= BlackPawn || CastlingAllowed(side, x, r, G, H))) {
-            skip = y;  // double step or castling: pass this square, keep it as skip square
+            // double step or castling: pass this square, keep it as skip square (or the
+            // castling piece's start, for partners that land on files of their own)
+            skip = p > BlackPawn && CastleToFiles ? x : y;
           } else if (!held && (g & RightStop)) {
             v = 1;  // a leaper's ray ends after one step
           }

@@ -258,10 +258,11 @@ inline void TakeUpLastIteration(Node &nd, HashEntry *a) {
   *a = RootEntry;
 }
 
-// No legal move and not in check: stalemate, with the empty move 0-0.
+// No legal move and not in check: stalemate, with the empty move 0-0. It scores as the
+// section has it: a draw, or (StalemateLost) a loss just short of a mate.
 inline void ScoreStalemate(Node &nd) {
   if (nd.best == -I && nd.P != I) {
-    nd.best = 0;
+    nd.best = StalemateScore;
     nd.bestFrom = 0;
     nd.bestTo = 0;
   }

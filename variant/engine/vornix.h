@@ -74,6 +74,19 @@ extern int oo[32];          // back ranks: oo[col] White (row 7), oo[16 + col] B
 extern char n[33];          // print letters for code AND 31
 extern int BW, BH;          // board width (1..12) and height (8)
 
+// Rules a section may state beyond its pieces (all zero for a description without them, which
+// then plays as the pieces alone say).
+extern int StalemateScore;     // score of a stalemated side at its node: 0 a draw, StalemateLost
+extern int BareKingRule;       // BareKingNone, BareKingLoses or BareKingDraws
+extern int CastleToFiles;      // 1: castling partners land on CastleRookFile, the king's path counts
+extern int CastleRookFile[2];  // partner's landing file towards file a ([0]) and the last file ([1])
+// A stalemated side's score when stalemate loses: two points short of a mate at the node, so
+// that the game-end test still tells it from a mate (the mated score is 1 - I exactly).
+constexpr int StalemateLost = 2 - I;
+constexpr int BareKingNone = 0;
+constexpr int BareKingLoses = 1;  // a side left with the royal piece alone loses (unless it strikes back)
+constexpr int BareKingDraws = 2;  // the same case is a draw
+
 // Game state shared by the driver and D.
 extern int Side;       // side to move, 0 or 16
 extern int Q;          // material balance from the side to move's view
@@ -174,10 +187,16 @@ extern void (*ThinkingLine)(int depth, int score, int centiseconds, int nodes, i
 extern bool (*SearchInterrupt)();
 
 // The game-end test after a move played, for `side`, now to move: the game goes on, or the
-// rule that ended it (repetition first, then stalemate, mate and the fifty-move rule).
+// rule that ended it (repetition first, then a bare king, stalemate, mate and the fifty-move
+// rule).
 constexpr int GameGoesOn = 0;
 constexpr int DrawByRepetition = 1;
 constexpr int Stalemate = 2;
 constexpr int Checkmate = 3;
 constexpr int DrawByFiftyMoves = 4;
+constexpr int StalemateLoses = 5;  // stalemate in a section where the stalemated side loses
+constexpr int BareKingWin = 6;     // a side has its royal piece alone and has lost
+constexpr int BareKingDraw = 7;    // the same, in a section where that is a draw
 int GameEnd(int side);
+// After a bare-king verdict with `side` to move: the colour of the side that is not bare.
+int BareKingWinner(int side);

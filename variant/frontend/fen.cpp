@@ -296,6 +296,7 @@ int SetBoardFromFen(const char *fen) {
   GamePtr = 0;
   HistPtr = 0;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  CopyBoard(0);  // the set-up position counts for the repetition test
   ClearLocksAndDepths();
   return 1;
 }

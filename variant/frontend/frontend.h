@@ -52,6 +52,8 @@ int LoadGame(const char *name);
 void PrintVariants();
 // The names of the sections of `file`, each once, in file order: at most max of them.
 int ListVariants(const char *file, char (*names)[NameSize], int max);
+// The types a pawn of the loaded variant may become (bit t for type t).
+extern int PromotionChoices;
 
 // ---- hash table ----
 int MaskForExponent(long long exponent);  // 2^E - 1 with E clamped into 0..30

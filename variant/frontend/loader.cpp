@@ -38,6 +38,12 @@ struct Tables {
   decltype(centr) central;
   decltype(piecetype) types;
   decltype(piecename) names;
+  // the rules a section may state in lines of their own
+  int stalemate, bareKing, castleToFiles;
+  int castleRookFile[2];
+  int promotions;          // bit t: a pawn may become type t
+  char promotionText[32];  // the letters of a promotion line, read before all pieces are known
+  int typesRead;
 };
 
 void TakeTables(Tables &t) {
@@ -51,6 +57,14 @@ void TakeTables(Tables &t) {
   std::memcpy(t.central, centr, sizeof centr);
   std::memcpy(t.types, piecetype, sizeof piecetype);
   std::memcpy(t.names, piecename, sizeof piecename);
+  // a description without rule lines plays as its pieces alone say
+  t.stalemate = 0;
+  t.bareKing = BareKingNone;
+  t.castleToFiles = 0;
+  t.castleRookFile[0] = t.castleRookFile[1] = 0;
+  t.promotions = 0;
+  t.promotionText[0] = 0;
+  t.typesRead = 0;
 }
 
 void GiveTables(const Tables &t) {
@@ -65,6 +79,12 @@ void GiveTables(const Tables &t) {
   std::memcpy(piecetype, t.types, sizeof piecetype);
   std::memcpy(piecename, t.names, sizeof piecename);
   sh = w[PromoType] < SmallPromotionValue ? SmallValueShift : 0;
+  StalemateScore = t.stalemate;
+  BareKingRule = t.bareKing;
+  CastleToFiles = t.castleToFiles;
+  CastleRookFile[0] = t.castleRookFile[0];
+  CastleRookFile[1] = t.castleRookFile[1];
+  PromotionChoices = t.promotions;
 }
 
 // Skips the rest of the current line, its line end included; false at the end of the file.
@@ -218,8 +238,97 @@ bool TakePiece(Tables &t, int &k, int s, char letter, int value) {
   return true;
 }
 
-// Piece lines "%c:%d" and step lines "%d,%x", until an item that is neither. False when
-// refused.
+// A rule line's refusal: its key, its value and why it does not fit.
+bool RuleRefused(const char *key, const char *value, const char *why) {
+  std::printf("telluser %s=%s: %s\n", key, value, why);
+  return false;
+}
+
+// A rule line "key=value" (the key in lower case, the value directly after the sign). False
+// when refused.
+bool TakeRule(Tables &t, const char *key, const char *value) {
+  if (std::strcmp(key, "promotion") == 0) {
+    if (!*value) return RuleRefused(key, value, "no piece named");
+    std::snprintf(t.promotionText, sizeof t.promotionText, "%s", value);
+  } else if (std::strcmp(key, "stalemate") == 0) {
+    if (std::strcmp(value, "draw") == 0) t.stalemate = 0;
+    else if (std::strcmp(value, "loss") == 0) t.stalemate = StalemateLost;
+    else return RuleRefused(key, value, "not draw or loss");
+  } else if (std::strcmp(key, "bareking") == 0) {
+    if (std::strcmp(value, "loss") == 0) t.bareKing = BareKingLoses;
+    else if (std::strcmp(value, "draw") == 0) t.bareKing = BareKingDraws;
+    else if (std::strcmp(value, "none") == 0) t.bareKing = BareKingNone;
+    else return RuleRefused(key, value, "not loss, draw or none");
+  } else {  // castling
+    const int a = value[0] - 'a', h = value[0] ? value[1] - 'a' : -1;
+    if (std::strlen(value) != 2 || a < 0 || a >= t.bw || h < 0 || h >= t.bw)
+      return RuleRefused(key, value, "not two files of the board");
+    t.castleToFiles = 1;
+    t.castleRookFile[0] = a;
+    t.castleRookFile[1] = h;
+  }
+  return true;
+}
+
+// The pieces a pawn may become: the letters of the promotion line, or by default every type
+// that is neither a pawn nor royal. The promotion piece of type 7, which the engine's own
+// promotions make, must be among them. False when refused.
+bool TakePromotions(Tables &t) {
+  t.promotions = 0;
+  if (!t.promotionText[0]) {
+    for (int k = KingType; k <= t.typesRead; k++)
+      if (t.value[k] >= 0) t.promotions |= 1 << k;
+    return true;
+  }
+  for (const char *c = t.promotionText; *c; c++) {
+    const int k = std::isalpha(static_cast<unsigned char>(*c)) ? t.types[*c & LetterMask] : 0;
+    if (k <= BlackPawn || t.value[k] < 0)
+      return RuleRefused("promotion", t.promotionText, "names no piece that a pawn can become");
+    t.promotions |= 1 << k;
+  }
+  if (t.typesRead >= PromoType && !(t.promotions & (1 << PromoType)))
+    return RuleRefused("promotion", t.promotionText, "leaves out the promotion piece of type 7");
+  return true;
+}
+
+// The item after a failed step scan: a piece line "%c:%d" (the letter directly followed by
+// the colon, the value after optional white space), or a rule line "key=value". Answers 1 for a
+// piece line (letter and value set), 2 for a rule line (taken into t), 0 for the end of the
+// description, -1 when a rule line is refused.
+int ReadPieceOrRule(FILE *f, Tables &t, char &letter, int &value) {
+  const int first = std::getc(f);
+  if (first == EOF) return 0;
+  const int second = std::getc(f);
+  if (second == ':') {
+    letter = static_cast<char>(first);
+    return std::fscanf(f, "%d", &value) == 1 ? 1 : 0;
+  }
+  if (second != EOF) std::ungetc(second, f);
+  if (first < 'a' || first > 'z') return 0;
+  char key[16] = {static_cast<char>(first)};
+  size_t n = 1;
+  for (int c; (c = std::getc(f)) != EOF;) {
+    if (c == '=' && n < sizeof key) break;
+    if (c < 'a' || c > 'z' || n + 1 >= sizeof key) return 0;  // free text: the description ends
+    key[n++] = static_cast<char>(c);
+  }
+  if (std::strcmp(key, "promotion") != 0 && std::strcmp(key, "stalemate") != 0 &&
+      std::strcmp(key, "bareking") != 0 && std::strcmp(key, "castling") != 0)
+    return 0;
+  char text[32] = "";
+  const int c = std::getc(f);
+  if (c != EOF && !std::isspace(c)) {
+    std::ungetc(c, f);
+    if (std::fscanf(f, "%31[^ \t\r\n]", text) != 1) text[0] = 0;
+    // a longer value is no value of any rule
+    const int next = std::getc(f);
+    if (next != EOF && !std::isspace(next)) return RuleRefused(key, text, "too long") ? 0 : -1;
+  }
+  return TakeRule(t, key, text) ? 2 : -1;
+}
+
+// Piece lines "%c:%d", step lines "%d,%x" and rule lines "key=value", until an item that is
+// none of them. False when refused.
 bool ReadPieces(FILE *f, Tables &t) {
   std::memset(t.types, 0, sizeof t.types);
   int k = 0;   // piece types read
@@ -232,17 +341,23 @@ bool ReadPieces(FILE *f, Tables &t) {
     if (std::fscanf(f, "%d,%x", &step, &rights) == 2) {
       if (s < 0) continue;  // a step before the first piece line belongs to no type
       if (!TakeStep(t, s, step, rights)) return false;
-    } else if (std::fscanf(f, "%c:%d", &letter, &value) == 2) {
-      if (!TakePiece(t, k, s, letter, value)) return false;
     } else {
-      return true;
+      const int item = ReadPieceOrRule(f, t, letter, value);
+      if (item < 0) return false;
+      if (item == 0) break;
+      if (item == 2) continue;
+      if (!TakePiece(t, k, s, letter, value)) return false;
     }
     s += 1;
     t.steps[s] = 0;  // ends the run of steps (so far)
   }
+  t.typesRead = k;
+  return TakePromotions(t);
 }
 
 }  // namespace
+
+int PromotionChoices = ~((1 << KingType) - 1);
 
 int LoadGame(const char *name) {
   FILE *f = OpenFile();

@@ -1,5 +1,6 @@
 // The program's spine: start-up, and the loop that either lets the engine think and move or
 // reads one protocol command and carries it out.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,15 +58,23 @@ void EngineMove() {
   }
 }
 
+// Whether the move from K to L is a pawn's move onto its last row, which promotes it.
+bool Promotes() {
+  const int p = b[K & 127] & TypeMask;
+  if (!b[K & 127] || p > BlackPawn) return false;
+  return (L >> 4) == (p == WhitePawn ? 0 : BH - 1);
+}
+
 // A line whose word is no command: a move in coordinates, e2e4 or e7e8n.
 void UserMove() {
   const unsigned char *m = reinterpret_cast<const unsigned char *>(line);
   bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
   // the promotion letter; none (line end or white space) means the promotion type's letter
   int letter = m[4];
-  if (letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t')
-    letter = piecename[PromoType];
+  const bool named = !(letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t');
+  if (!named) letter = piecename[PromoType];
   PromPiece = PromoType - piecetype[letter & LetterMask];
+  const int promoted = std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
   if (PromPiece == PromoType) PromPiece = 0;  // no type has the letter
   K = TypedSquare(m[0], m[1]);
   L = static_cast<signed char>(TypedSquare(m[2], m[3]));
@@ -75,6 +84,12 @@ void UserMove() {
   }
   if (GamePtr >= HistorySize) {
     std::printf("Illegal move (game record full):%s\n", line);
+    return;
+  }
+  // a promotion letter may only name a piece that the variant lets a pawn become; without a
+  // letter the pawn becomes the piece of type 7, as in the engine's own promotions
+  if (named && Promotes() && !(promoted > 0 && ((PromotionChoices >> promoted) & 1))) {
+    std::printf("Illegal move:%s\n", line);
     return;
   }
   Ticks = GetTickCount();  // the thinking lines of this call count their time from here
@@ -249,6 +264,7 @@ void StartUp(int argc, char **argv) {
   InitEngine();
   LoadGame(nullptr);
   InitGame();
+  CopyBoard(0);  // the start position counts for the repetition test
   EngineSide = -1;
   ControlTime = 10000;
   MaxDepth = 30;

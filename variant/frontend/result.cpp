@@ -14,6 +14,16 @@ int PrintResult(int side) {
       std::printf(side == 0 ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
       break;
     case DrawByFiftyMoves: std::printf("1/2-1/2 {Draw by fifty move rule}\n"); break;
+    case StalemateLoses:
+      // the side to move is stalemated and has lost
+      std::printf(side == 0 ? "0-1 {Black wins by stalemate}\n" : "1-0 {White wins by stalemate}\n");
+      break;
+    case BareKingWin:
+      // the side whose king is alone has lost
+      std::printf(BareKingWinner(side) == 0 ? "1-0 {White wins by bare king}\n"
+                                            : "0-1 {Black wins by bare king}\n");
+      break;
+    case BareKingDraw: std::printf("1/2-1/2 {Bare king}\n"); break;
     default: break;  // the game goes on: nothing is sent
   }
   return result;

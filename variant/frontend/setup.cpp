@@ -64,6 +64,7 @@ void NewGame() {
   TimeLeft = ControlTime;
   MovesLeft = ControlMoves;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  CopyBoard(0);  // the start position counts for the repetition test
 }
 
 void VariantCommand(const char *cmd) {
@@ -71,6 +72,7 @@ void VariantCommand(const char *cmd) {
   if (!LoadGame(command)) return;              // a refused file: the game being played goes on
   InitGame();
   Setup = 0;
+  if (GamePtr == 0) CopyBoard(HistPtr);  // the new start position counts for the repetition test
 }
 
 // Reads the position line by line up to a line starting with a full stop (or the end of
@@ -98,6 +100,7 @@ void EditCommand() {
   SetupQ = Q;
   std::memcpy(setupPosition, b, BoardSquares);
   setupPosition[SideSquare] = static_cast<signed char>(Side);
+  CopyBoard(0);  // the set-up position counts for the repetition test
 }
 
 // Takes back n half-moves: sets up the start (or the edited position) again and lets the

@@ -184,6 +184,7 @@ void NewUciGame() {
   TimeLeft = ControlTime;
   MovesLeft = ControlMoves;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  CopyBoard(0);  // the start position counts for the repetition test
   std::strcpy(Start, "startpos");
   MoveCount = 0;
 }
@@ -196,6 +197,7 @@ bool SetStart(const char *start) {
     GamePtr = 0;
     HistPtr = 0;
     std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+    CopyBoard(0);           // the start position counts for the repetition test
     ClearLocksAndDepths();  // nothing of another game counts as a position of this one
   } else if (!SetBoardFromFen(start)) {
     return false;
@@ -215,13 +217,17 @@ bool ReadMove(const char *text) {
   if (length < 4 || length > 5 || !isFile(m[0]) || !isRank(m[1]) || !isFile(m[2]) || !isRank(m[3]))
     return false;
   int letter = length == 5 ? m[4] : piecename[PromoType];
-  // a pawn never becomes a pawn or a royal piece
-  const int type = piecetype[letter & LetterMask];
-  if (length == 5 && type != 0 && (type <= BlackPawn || w[type] < 0)) return false;
-  PromPiece = PromoType - type;
+  const int type = std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
+  PromPiece = PromoType - piecetype[letter & LetterMask];
   if (PromPiece == PromoType) PromPiece = 0;
   K = TypedSquare(m[0], m[1]);
   L = static_cast<signed char>(TypedSquare(m[2], m[3]));
+  // as in the XBoard loop: a promotion letter may only name a piece that the variant lets a
+  // pawn become (without a letter the pawn becomes the piece of type 7)
+  const int mover = b[K & 127] & TypeMask;
+  const bool promotes =
+      b[K & 127] != 0 && mover <= BlackPawn && (L >> 4) == (mover == WhitePawn ? 0 : BH - 1);
+  if (length == 5 && promotes && !(type > 0 && ((PromotionChoices >> type) & 1))) return false;
   return true;
 }
 

@@ -25,29 +25,53 @@ int Result() { return GameEnd(Side); }
 
 TEST(GameEnd, SnapshotLayout) {
   Orthodox();
+  // After e2e4 d7d5 e4e5 f7f5 White's pawn on e5 can take en passant on f6: the snapshot holds
+  // each piece's type and colour, the rights the rules read (virgin pawns, the kings and rooks
+  // that can still castle) and the e.p. square; nothing of the moved or bonus bits besides.
+  for (const char *m : {"e2e4", "d7d5", "e4e5", "f7f5"}) ASSERT_TRUE(vt::Play(m)) << m;
   std::memset(HistoryBoards[5], 0, SnapshotBytes);
-  O = vt::Square("e3");
   CopyBoard(5);
   for (int r = 0; r < 8; r++)
     for (int c = 0; c < 8; c++) {
-      int sq = 16 * r + c;
-      EXPECT_EQ(HistoryBoards[5][c + 8 * r], static_cast<signed char>(b[sq] | (sq == O ? 64 : 0)));
+      const int sq = 16 * r + c, code = b[sq], t = code & 15;
+      const bool right = code && !(code & 32) && (t <= 2 || t == 3 || t == 6);
+      EXPECT_EQ(HistoryBoards[5][c + 8 * r],
+                static_cast<signed char>((code & 31) | (right ? 32 : 0) | (sq == vt::Square("f6") ? 64 : 0)))
+          << vt::SquareName(sq);
     }
-  EXPECT_EQ(HistoryBoards[5][4 + 8 * 5], 64);  // e3: empty, marked as the skip square
+  EXPECT_EQ(HistoryBoards[5][5 + 8 * 2], 64);  // f6: empty, the e.p. square
+  // After a double step that no pawn can answer en passant the square is not marked.
+  Orthodox();
+  ASSERT_TRUE(vt::Play("e2e4"));
+  CopyBoard(5);
+  for (int k = 0; k < 64; k++) EXPECT_EQ(HistoryBoards[5][k] & 64, 0) << k;
 }
 
 TEST(GameEnd, ThirdOccurrenceDraws) {
   Orthodox();
-  // The knights go out and back. The start position itself never recurs (the knights keep
-  // their moved bits), nor does the one after ply 1 (black's knight still virgin); the one
-  // after ply 2, both knights out, recurs after plies 6 and 10: ply 10 is the first third
-  // occurrence.
+  // The knights go out and back. No rule reads a knight's moved bit, so the start position
+  // (recorded in slot 0) recurs after plies 4 and 8: ply 8 is the first third occurrence.
   const char *trip[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  for (int ply = 1; ply <= 9; ply++) {
+  for (int ply = 1; ply <= 7; ply++) {
     PlayMove(trip[(ply - 1) % 4]);
     EXPECT_EQ(Result(), GameGoesOn) << ply;
   }
-  PlayMove(trip[1]);
+  PlayMove(trip[3]);
+  EXPECT_EQ(Result(), DrawByRepetition);
+}
+
+TEST(GameEnd, EnPassantRightMakesADifferentPosition) {
+  Orthodox();
+  // After e2e4 d7d5 e4e5 f7f5 White can take en passant; the same placement after plies 8 and
+  // 12, with the right gone, is another position. So the first third occurrence is the one
+  // after ply 13 (plies 5, 9, 13), not ply 12.
+  for (const char *m : {"e2e4", "d7d5", "e4e5", "f7f5"}) PlayMove(m);
+  const char *trip[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int ply = 5; ply <= 12; ply++) {
+    PlayMove(trip[(ply - 5) % 4]);
+    EXPECT_EQ(Result(), GameGoesOn) << ply;
+  }
+  PlayMove(trip[0]);
   EXPECT_EQ(Result(), DrawByRepetition);
 }
 

@@ -117,3 +117,22 @@ bool Referee::InCheck(const std::string &moves, const std::string &fen) {
 }
 
 }  // namespace vt
+
+namespace vt {
+
+std::string Referee::Ending(const std::string &moves, const std::string &fen) {
+  Position(moves, fen);
+  Send("go depth 1");
+  std::string line, score;
+  while (ReadLine(line)) {
+    const size_t at = line.find(" score ");
+    if (line.rfind("info", 0) == 0 && at != std::string::npos) score = line.substr(at + 7);
+    if (line.rfind("bestmove", 0) == 0) {
+      if (line.find("(none)") == std::string::npos) return "";
+      return score.rfind("mate", 0) == 0 ? "decisive" : "draw";
+    }
+  }
+  return "";
+}
+
+}  // namespace vt

@@ -21,6 +21,9 @@ class Referee {
   uint64_t Perft(const std::string &moves, int depth, const std::string &fen = "");
   // Whether the side to move is in check after `moves`.
   bool InCheck(const std::string &moves, const std::string &fen = "");
+  // Whether the game has ended after `moves`, as the referee's search finds at the root:
+  // "" when it goes on, else "decisive" (a mate score) or "draw".
+  std::string Ending(const std::string &moves, const std::string &fen = "");
 
  private:
   void Send(const std::string &line);

@@ -50,13 +50,34 @@ def user_moves():
 def promotion():
     position = ["edit", "#", "Ka1", "Pe7", "Pb7", "c", "Kh3", "Rc8", "."]
     for move, piece in [("e7e8", "Q"), ("e7e8q", "Q"), ("e7e8Q", "Q"), ("e7e8n", "N"), ("e7e8N", "N"),
-                        ("e7e8r", "R"), ("e7e8b", "B"), ("e7e8x", "Q"), ("b7c8n", "N"), ("b7c8r", "R")]:
+                        ("e7e8r", "R"), ("e7e8b", "B"), ("b7c8n", "N"), ("b7c8r", "R")]:
         with Session() as s:
             s.ask(*position)
             expect(s.ask(move), [], move)
             target = 4 if move[2] == "e" else 2
             expect(s.board()[0][target], piece, "piece after %s" % move)
             # the engine's own promotion is always to the type-7 piece
+    # a pawn becomes no king, no pawn and no piece the variant lacks: the move is refused and
+    # the pawn stays where it was
+    for move in ["e7e8k", "e7e8K", "e7e8p", "e7e8x", "b7c8k", "e7e8="]:
+        with Session() as s:
+            s.ask(*position)
+            expect(s.ask(move), ["Illegal move:" + move, ""], move)
+            expect(s.board()[1][4], "*", "pawn still on e7 after %s" % move)
+    with Session() as s:
+        # the reproducer of the second king: the promotion is refused, a knight is not
+        moves = ["new", "force", "a2a4", "b7b5", "a4b5", "a7a6", "b5b6", "a6a5", "b6b7", "a5a4"]
+        s.ask(*moves)
+        expect(s.ask("b7a8k"), ["Illegal move:b7a8k", ""], "second king")
+        expect(s.ask("b7a8p"), ["Illegal move:b7a8p", ""], "pawn of the other colour")
+        expect(s.ask("b7a8n"), [], "knight")
+        expect(s.board()[0][0], "N", "knight on a8")
+    with Session() as s:
+        # shatranj: the ferz only
+        s.ask("new", "variant shatranj", "force", "edit", "#", "Kh1", "Pe7", "c", "Ka1", ".")
+        for move in ["e7e8n", "e7e8r", "e7e8b"]:
+            expect(s.ask(move), ["Illegal move:" + move, ""], "shatranj " + move)
+        expect(s.ask("e7e8q"), [], "shatranj ferz")
     with Session() as s:
         s.ask("black", "edit", "#", "Ka1", "c", "Kh3", "Pd2", ".")
         # one ply: further on the pawn queens anyway, and a king move first scores as well
@@ -184,13 +205,43 @@ def game_ends(ref):
         s.ask("black", "force", "edit", "#", "Kh1", "c", "Kf2", "Qe3", "Ra2", ".")
         lines = s.ask("e3g3")
         expect(lines, ["1/2-1/2 {Stalemate}"], "stalemate")
+    # The result lines of a section's own rules, against the same position in orthodox chess.
+    # Stalemate: White's ferz (Q) moves to b6.
+    for variant, line in [("normal", "1/2-1/2 {Stalemate}"), ("shatranj", "1-0 {White wins by stalemate}"),
+                          ("chaturanga", "1-0 {White wins by stalemate}")]:
+        with Session() as s:
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Kc7", "Qc5", "Ph6", "c", "Ka8", "Ph7", ".")
+            expect(s.ask("c5b6"), [line], variant + " stalemate")
+    # Bare king: against two rooks the verdict falls at once, against one after the reply.
+    for variant, line in [("normal", None), ("shatranj", "1-0 {White wins by bare king}"),
+                          ("chaturanga", "1/2-1/2 {Bare king}")]:
+        with Session() as s:
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Ke1", "Rh1", "Rb2", "c", "Ka8", "Nh8", ".")
+            expect(s.ask("h1h8"), [line] if line else [], variant + " bare king against two rooks")
+        with Session() as s:
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Ke1", "Rh1", "c", "Ka8", "Nh8", ".")
+            expect(s.ask("h1h8"), [], variant + " bare king, its reply to come")
+            expect(s.ask("a8a7"), [line] if line else [], variant + " bare king after its reply")
+        with Session() as s:
+            # the bare king takes the last piece: both kings are bare and play goes on
+            s.ask("new", "variant " + variant, "force", "edit", "#", "Ke1", "Rb1", "c", "Ka8", "Nb7", ".")
+            expect(s.ask("b1b7"), [], variant + " bare king, the last piece within reach")
+            expect(s.ask("a8b7"), [], variant + " both kings bare")
     with Session() as s:
-        # moved knights differ from virgin ones: the position after ply 2 (both knights out)
-        # comes back after plies 6 and 10, and the third occurrence draws
+        # knights that went out and came back leave the start position as it was (no rule reads
+        # their moved bits): it occurs for the third time after ply 8
         cycle = ["g1f3", "g8f6", "f3g1", "f6g8"]
-        expect(s.ask(*(cycle * 2)), [], "two cycles")
-        expect(s.ask(cycle[0]), [], "no draw before the third occurrence")
-        expect(s.ask(cycle[1]), ["1/2-1/2 {Draw by repetition}"], "repetition")
+        expect(s.ask(*(cycle + cycle[:3])), [], "seven plies")
+        expect(s.ask(cycle[3]), ["1/2-1/2 {Draw by repetition}"], "repetition after ply 8")
+    with Session() as s:
+        # kings that went out and came back have lost their castling: the position after ply 2
+        # is not the one after ply 6; the one after ply 4 (both kings out) recurs after plies 8
+        # and 12
+        s.ask("e2e4", "e7e5")
+        walk = ["e1e2", "e8e7", "e2e1", "e7e8"]
+        expect(s.ask(*(walk * 2)), [], "two walks")
+        expect(s.ask(walk[0]), [], "no draw before the third occurrence")
+        expect(s.ask(walk[1]), ["1/2-1/2 {Draw by repetition}"], "kings out: repetition after ply 12")
 
 
 def record_full():
@@ -200,9 +251,10 @@ def record_full():
         for _ in range(256):
             s.send(*cycle)
         lines = s.ask(timeout=120)
-        # from ply 10 on every position is a third occurrence; after ply 1024 the ring has
-        # wrapped to slot 0, so that ply finds no earlier snapshot and the fifty-move rule speaks
-        expect(lines, ["1/2-1/2 {Draw by repetition}"] * 1014 + ["1/2-1/2 {Draw by fifty move rule}"],
+        # from ply 8 on every position is a third occurrence (the start position counts); after
+        # ply 1024 the ring has wrapped to slot 0, so that ply finds no earlier snapshot and the
+        # fifty-move rule speaks
+        expect(lines, ["1/2-1/2 {Draw by repetition}"] * 1016 + ["1/2-1/2 {Draw by fifty move rule}"],
                "draws along the way")
         expect(s.ask("b1c3"), ["Illegal move (game record full):b1c3", ""], "1025th move")
         expect(s.ask("go"), ["telluser game record full (1024 half-moves)"], "engine's turn")

@@ -24,10 +24,12 @@ FAIRY_VARIANTS = os.path.join(HERE, "fairy_variants.ini")
 VARIANTS = {
     "normal": ("chess", False, "q"), "nocastle": ("nocastle", False, "q"),
     "capablanca": ("capablanca", False, "q"), "gothic": ("gothic", False, "q"),
-    "janus": ("vjanus", True, "q"), "embassy": ("vembassy", True, "q"),
+    "janus": ("janus", False, "q"), "embassy": ("embassy", False, "q"),
     "centaur": ("centaur", False, "q"), "almost": ("almost", False, "c"),
     "amazon": ("amazon", False, "a"), "hoppelpoppel": ("hoppelpoppel", False, "q"),
     "newzealand": ("newzealand", False, "q"), "knightmate": ("knightmate", False, "q"),
+    "chigorin": ("chigorin", False, "q"), "shatranj": ("shatranj", False, "q"),
+    "chaturanga": ("chaturanga", True, "q"),
     "carrera": ("carrera", True, "q"), "bird": ("bird", True, "q"),
     "schoolbook": ("schoolbook", True, "q"), "cannons": ("cannons", True, "q"),
     "horses": ("horses", True, "q"), "elephant": ("elephant", True, "q"),

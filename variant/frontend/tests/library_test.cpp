@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -42,17 +43,17 @@ const Variant Library[] = {
     {"nocastle", FairyBuiltIn, "nocastle", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
     {"capablanca", FairyBuiltIn, "capablanca", "qrbnac", "RNABQKBCNR", "RNABQKBCNR", 28},
     {"gothic", FairyBuiltIn, "gothic", "qrbnac", "RNBQCKABNR", "RNBQCKABNR", 28},
-    {"janus", FairyOwn, "vjanus", "qrbnj", "RJNBKQBNJR", "RJNBKQBNJR", 28},
-    {"embassy", FairyOwn, "vembassy", "qrbnac", "RNBQKCABNR", "RNBQKCABNR", 28},
+    {"janus", FairyBuiltIn, "janus", "qrbnj", "RJNBKQBNJR", "RJNBKQBNJR", 28},
+    {"embassy", FairyBuiltIn, "embassy", "qrbnac", "RNBQKCABNR", "RNBQKCABNR", 28},
     {"centaur", FairyBuiltIn, "centaur", "qrbnc", "RCNBQKBNCR", "RCNBQKBNCR", 28},
     {"almost", FairyBuiltIn, "almost", "crbn", "RNBCKBNR", "RNBCKBNR", 22},
-    {"chigorin", FairyBuiltIn, "chigorin", "", "RNNCKNNR", "RBBQKBBR", 26},
+    {"chigorin", FairyBuiltIn, "chigorin", "qrbnc", "RNNCKNNR", "RBBQKBBR", 26},
     {"amazon", FairyBuiltIn, "amazon", "arbn", "RNBAKBNR", "RNBAKBNR", 22},
     {"hoppelpoppel", FairyBuiltIn, "hoppelpoppel", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
     {"newzealand", FairyBuiltIn, "newzealand", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
     {"knightmate", FairyBuiltIn, "knightmate", "qrbm", "RMBQKBMR", "RMBQKBMR", 18},
     {"shatranj", FairyBuiltIn, "shatranj", "q", "RNBKQBNR", "RNBKQBNR", 16},
-    {"chaturanga", FairyOwn, "chaturanga", "q", "RNBQKBNR", "RNBQKBNR", 16},
+    {"chaturanga", FairyOwn, "chaturanga", "q", "RNBQKBNR", "RNBKQBNR", 16},
     {"carrera", FairyOwn, "carrera", "qrbnac", "RCNBQKBNAR", "RCNBQKBNAR", 28},
     {"bird", FairyOwn, "bird", "qrbnac", "RNBCQKABNR", "RNBCQKABNR", 28},
     {"schoolbook", FairyOwn, "schoolbook", "qrbnac", "RQNBAKBNCR", "RQNBAKBNCR", 28},
@@ -170,13 +171,6 @@ TEST(Library, TableNamesEverySection) {
   EXPECT_GE(names.size(), 31u);
 }
 
-std::vector<std::string> FromTo(std::vector<std::string> moves) {
-  for (std::string &m : moves) m = m.substr(0, 4);
-  std::sort(moves.begin(), moves.end());
-  moves.erase(std::unique(moves.begin(), moves.end()), moves.end());
-  return moves;
-}
-
 // Perft from the start position and, along random games, legal-move lists after every ply
 // and perft every few plies, against fairy-stockfish.
 class LibraryPerft : public testing::TestWithParam<Variant> {};
@@ -186,9 +180,14 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
   vt::Referee ref(v.refName, v.judge == FairyOwn ? FairyFile() : "");
   REFEREE_OR_SKIP(ref);
   Load(v);
-  // Chigorin's sides promote to different pieces, the engine's to the one of type 7: moves are
-  // compared without their promotion letter, and perft only where no promotion is near.
-  const bool ownPromotion = *v.promotion == 0;
+  // The pieces a pawn may become are the referee's.
+  std::string choices;
+  for (int t = 1; t < 16; t++)
+    if ((PromotionChoices >> t) & 1) choices += static_cast<char>('a' - 1 + piecename[t]);
+  std::string letters = v.promotion;
+  std::sort(choices.begin(), choices.end());
+  std::sort(letters.begin(), letters.end());
+  EXPECT_EQ(choices, letters) << v.name << " promotion choices";
   const int wide = BW > 8;
   const int depth = Sanitized() || wide ? 3 : 4;
   EXPECT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth)) << v.name << " start, depth " << depth;
@@ -199,20 +198,21 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
     std::string moves;
     for (int ply = 0; ply < plies; ply++) {
       std::vector<std::string> expected = ref.Legal(moves);
-      if (expected.empty()) break;
-      if (ownPromotion) {
-        ASSERT_EQ(FromTo(vt::LegalMoves("q")), FromTo(expected))
-            << v.name << " seed " << seed << " after: " << moves;
-        if (ply >= 14) break;
-      } else {
-        ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " seed " << seed << " after: " << moves;
+      if (expected.empty() || ply % 6 == 5) {
+        // the game-end test agrees: over exactly where the referee has no move
+        const vt::State here = vt::Save();
+        const bool over = GameEnd(Side) != GameGoesOn;
+        vt::Restore(here);
+        ASSERT_EQ(over, expected.empty()) << v.name << " seed " << seed << " after: " << moves;
       }
+      if (expected.empty()) break;
+      ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " seed " << seed << " after: " << moves;
       if (ply % 12 == 11) {
         ASSERT_EQ(vt::Perft(2, v.promotion), ref.Perft(moves, 2))
             << v.name << " seed " << seed << " after: " << moves;
       }
       const std::string m = expected[rng() % expected.size()];
-      ASSERT_TRUE(vt::Play(ownPromotion ? m.substr(0, 4) : m)) << v.name << " " << m << " after: " << moves;
+      ASSERT_TRUE(vt::Play(m)) << v.name << " " << m << " after: " << moves;
       moves += (moves.empty() ? "" : " ") + m;
     }
   }
@@ -258,6 +258,32 @@ std::string RowsFen(const std::vector<std::string> &rows, int side) {
   return fen + (side ? " b" : " w") + " KQkq - 0 1";
 }
 
+// The same for a king on any file: king and rooks alone on the back rank, an enemy rook on
+// each file between the corners in turn (on its own file the king is in check), and a piece
+// beside the king.
+std::vector<std::vector<std::string>> CastlingPositionsFor(int kingFile) {
+  std::vector<std::vector<std::string>> out;
+  std::string back(10, '.');
+  back[0] = back[9] = 'R';
+  back[static_cast<size_t>(kingFile)] = 'K';
+  std::string black = back;
+  for (char &c : black) c = static_cast<char>(std::tolower(c));
+  const std::vector<std::string> empty = {black,        "pppppppppp", "..........", "..........",
+                                          "..........", "..........", "PPPPPPPPPP", back};
+  out.push_back(empty);
+  for (size_t f = 1; f < 9; f++) {
+    std::vector<std::string> rows = empty;
+    rows[5][f] = 'r';
+    rows[6][f] = '.';
+    out.push_back(rows);
+  }
+  std::vector<std::string> blocked = empty;
+  blocked[7][static_cast<size_t>(kingFile) + 1] = 'R';
+  blocked[1][static_cast<size_t>(kingFile) + 1] = '.';
+  out.push_back(blocked);
+  return out;
+}
+
 class LibraryCastling : public testing::TestWithParam<Variant> {};
 
 TEST_P(LibraryCastling, AgreesWithFairyStockfish) {
@@ -265,13 +291,62 @@ TEST_P(LibraryCastling, AgreesWithFairyStockfish) {
   vt::Referee ref(v.refName, v.judge == FairyOwn ? FairyFile() : "");
   REFEREE_OR_SKIP(ref);
   Load(v);
-  for (const auto &rows : CastlingPositions)
+  std::vector<std::vector<std::string>> positions = CastlingPositions;
+  const int kingFile = static_cast<int>(std::string(v.white).find('K'));
+  if (kingFile != 5) positions.clear();
+  for (const auto &rows : CastlingPositionsFor(kingFile)) positions.push_back(rows);
+  for (const auto &rows : positions)
     for (int side : {0, BlackBit}) {
+      // Black's rook on the king's file checks White's king: a position for White only.
+      if (side == BlackBit && rows[5][static_cast<size_t>(kingFile)] == 'r') continue;
       vt::SetPosition(rows, side);
       const std::string fen = RowsFen(rows, side);
       ASSERT_EQ(vt::LegalMoves(v.promotion), ref.Legal("", fen)) << v.name << " " << fen;
       ASSERT_EQ(vt::Perft(2, v.promotion), ref.Perft("", 2, fen)) << v.name << " " << fen;
     }
+}
+
+// Promotions, rarely reached by random games from the start: pawns of both sides one step from
+// promoting, rooks in the corners to capture, kings in the middle (so that nobody castles); perft
+// and, along random games from there, the legal moves after every ply.
+std::vector<std::string> PromotionRows(int width) {
+  std::string back(static_cast<size_t>(width), '.'), sevenths = back, seconds = back, empty = back;
+  back.front() = back.back() = 'R';
+  sevenths[1] = sevenths[static_cast<size_t>(width) - 2] = 'P';
+  seconds[1] = seconds[static_cast<size_t>(width) - 2] = 'p';
+  std::string whiteKing = empty, blackKing = empty;
+  whiteKing[3] = 'K';
+  blackKing[6] = 'k';
+  std::string top = back;
+  for (char &c : top) c = static_cast<char>(std::tolower(c));
+  return {top, sevenths, empty, blackKing, whiteKing, empty, seconds, back};
+}
+
+class LibraryPromotion : public testing::TestWithParam<Variant> {};
+
+TEST_P(LibraryPromotion, AgreesWithFairyStockfish) {
+  const Variant &v = GetParam();
+  vt::Referee ref(v.refName, v.judge == FairyOwn ? FairyFile() : "");
+  REFEREE_OR_SKIP(ref);
+  Load(v);
+  const std::vector<std::string> rows = PromotionRows(BW);
+  for (int side : {0, BlackBit}) {
+    std::string fen = RowsFen(rows, side);
+    fen.replace(fen.find(" KQkq"), 5, " -");
+    vt::SetPosition(rows, side);
+    const int depth = BW > 8 || Sanitized() ? 2 : 3;
+    ASSERT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth, fen)) << v.name << " " << fen;
+    std::mt19937 rng(static_cast<unsigned>(side + 7));
+    std::string moves;
+    for (int ply = 0; ply < (Sanitized() ? 6 : 16); ply++) {
+      const std::vector<std::string> expected = ref.Legal(moves, fen);
+      ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " " << fen << " moves " << moves;
+      if (expected.empty()) break;
+      const std::string m = expected[rng() % expected.size()];
+      ASSERT_TRUE(vt::Play(m)) << v.name << " " << m;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
 }
 
 // Whether the side to move is in check: the other side could take a royal piece.
@@ -340,6 +415,56 @@ TEST_P(LibrarySjaak, AgreesWithSjaak) {
   }
 }
 
+// The game-end test's verdict as the referee words it: "" while the game goes on, else
+// "decisive" or "draw".
+std::string EngineEnding() {
+  HistPtr = 0;  // a set-up position: no repetition
+  switch (GameEnd(Side)) {
+    case GameGoesOn: return "";
+    case Checkmate:
+    case StalemateLoses:
+    case BareKingWin: return "decisive";
+    default: return "draw";
+  }
+}
+
+// Game ends: mate, stalemate and the bare king, in positions given as the referee's FEN, for
+// the side to move.
+struct Ending {
+  const char *fen;
+  bool bareKing;  // the position turns on the bare-king rule
+};
+const Ending Endings[] = {
+    {"k7/2K4p/1Q5P/8/8/8/8/8 b - - 0 1", false},  // stalemate
+    {"k6R/8/1K6/8/8/8/8/8 b - - 0 1", false},     // mate of a bare king
+    {"k7/8/8/8/8/8/8/R3K3 w - - 0 1", true},      // Black bare, White to move: over
+    {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", true},      // Black bare and to move: not yet
+    {"k7/1R6/8/8/8/8/8/4K3 b - - 0 1", true},     // Black bare, can bare White in reply
+    {"k7/8/8/8/8/8/8/4K3 w - - 0 1", true},       // both bare: play goes on
+    {"k7/r7/8/8/8/8/8/4K3 w - - 0 1", true},      // White bare and to move: not yet
+    {"k7/8/8/8/8/8/8/RN2K3 w - - 0 1", true},     // Black bare against two pieces
+    {"k7/8/8/8/8/8/8/RN2K3 b - - 0 1", true},     // the same, Black to move: over at once
+    {"k7/1N6/8/8/8/8/8/R3K3 b - - 0 1", true},    // the same, one of them within reach
+    {"k7/1R6/8/8/8/8/8/4K3 w - - 0 1", true},     // Black bare, White to move, one piece
+    {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false},    // stalemate of a bare king
+};
+
+class LibraryEndings : public testing::TestWithParam<Variant> {};
+
+TEST_P(LibraryEndings, AgreeWithFairyStockfish) {
+  const Variant &v = GetParam();
+  vt::Referee ref(v.refName, v.judge == FairyOwn ? FairyFile() : "");
+  REFEREE_OR_SKIP(ref);
+  Load(v);
+  // chaturanga draws a bare king, as Sjaak II has it; fairy-stockfish's shatranj does not
+  const bool ownBareKing = BareKingRule == BareKingDraws;
+  for (const Ending &e : Endings) {
+    if (e.bareKing && ownBareKing) continue;
+    vt::SetFen(e.fen);
+    EXPECT_EQ(EngineEnding(), ref.Ending("", e.fen)) << v.name << " " << e.fen;
+  }
+}
+
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;
   for (const Variant &v : Library)
@@ -356,11 +481,19 @@ INSTANTIATE_TEST_SUITE_P(Fairy, LibraryPerft, testing::ValuesIn(Judged(FairyBuil
 std::vector<Variant> CastlingOnTenFiles() {
   std::vector<Variant> out;
   for (const Variant &v : Judged(FairyBuiltIn, FairyOwn))
-    if (std::string(v.white).size() == 10 && std::string(v.white).substr(5, 1) == "K" &&
-        v.refName[0] != 'v')  // janus and embassy (v...) castle in no way the engine knows
-      out.push_back(v);
+    if (std::string(v.white).size() == 10) out.push_back(v);
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(TenFiles, LibraryCastling, testing::ValuesIn(CastlingOnTenFiles()), Name);
+std::vector<Variant> WithEndings() {
+  std::vector<Variant> out;
+  for (const Variant &v : Library)
+    for (const char *name : {"normal", "shatranj", "chaturanga"})
+      if (std::string(v.name) == name) out.push_back(v);
+  return out;
+}
+INSTANTIATE_TEST_SUITE_P(Promotions, LibraryPromotion, testing::ValuesIn(Judged(FairyBuiltIn, FairyOwn)),
+                         Name);
+INSTANTIATE_TEST_SUITE_P(Ends, LibraryEndings, testing::ValuesIn(WithEndings()), Name);
 INSTANTIATE_TEST_SUITE_P(Sjaak, LibrarySjaak, testing::ValuesIn(Judged(Sjaak, Sjaak)), Name);

@@ -52,6 +52,8 @@ def sections(path):
             if len(item) > 2 and item[1] == ":":
                 types += 1
                 letters[types] = item[0].upper()
+            elif "=" in item:
+                continue  # a rule line (promotion=q, castling=cg, ...)
             elif "," not in item:
                 break
         out[name] = (width, "".join(letters[t] for t in ranks[:width]),

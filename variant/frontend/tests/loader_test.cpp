@@ -313,3 +313,86 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return s + "_" + std::to_string(info.index);
     });
+
+namespace {
+
+// Rule lines: a line that fits sets its rule; one that does not is refused with its message and
+// the variant loaded before stays, tables and rules alike.
+struct RuleCase {
+  const char *name;
+  const char *lines;    // inserted after the back ranks of the orthodox description
+  const char *message;  // the refusal, "" when the lines fit
+};
+
+class RuleLines : public Loader, public testing::WithParamInterface<RuleCase> {};
+
+TEST_P(RuleLines, FitOrAreRefusedWhole) {
+  const RuleCase &c = GetParam();
+  std::string with = Orthodox;
+  with.insert(with.find("P:100"), c.lines);
+  Write("vrnx.ini", Version + Orthodox + "Game: small\n" + Small + "Game: rules\n" + with);
+  Load("small");
+  ASSERT_EQ(BW, 5);
+  const int choices = PromotionChoices;
+  EXPECT_EQ(Load("rules"), c.message);
+  if (*c.message) {
+    EXPECT_EQ(BW, 5) << "the variant loaded before stays";
+    EXPECT_EQ(PromotionChoices, choices);
+    EXPECT_EQ(StalemateScore, 0);
+    EXPECT_EQ(BareKingRule, BareKingNone);
+    EXPECT_EQ(CastleToFiles, 0);
+  } else {
+    EXPECT_EQ(BW, 8);
+    EXPECT_EQ(w[7], 950) << "the pieces after the rule lines are read";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, RuleLines,
+    testing::Values(
+        RuleCase{"promotion_fits", "promotion=qN\n", ""}, RuleCase{"stalemate_fits", "stalemate=loss\n", ""},
+        RuleCase{"bareking_fits", "bareking=draw\n", ""}, RuleCase{"castling_fits", "castling=cg\n", ""},
+        RuleCase{"all_four", "promotion=q stalemate=draw bareking=loss castling=dh\n", ""},
+        RuleCase{"promotion_king", "promotion=qk\n",
+                 "telluser promotion=qk: names no piece that a pawn can become\n"},
+        RuleCase{"promotion_pawn", "promotion=qp\n",
+                 "telluser promotion=qp: names no piece that a pawn can become\n"},
+        RuleCase{"promotion_no_piece", "promotion=qx\n",
+                 "telluser promotion=qx: names no piece that a pawn can become\n"},
+        RuleCase{"promotion_without_type_7", "promotion=nr\n",
+                 "telluser promotion=nr: leaves out the promotion piece of type 7\n"},
+        RuleCase{"promotion_empty", "promotion=\n", "telluser promotion=: no piece named\n"},
+        RuleCase{"stalemate_win", "stalemate=win\n", "telluser stalemate=win: not draw or loss\n"},
+        RuleCase{"bareking_other", "bareking=yes\n", "telluser bareking=yes: not loss, draw or none\n"},
+        RuleCase{"castling_off_board", "castling=ci\n", "telluser castling=ci: not two files of the board\n"},
+        RuleCase{"castling_one_file", "castling=c\n", "telluser castling=c: not two files of the board\n"},
+        RuleCase{"value_too_long", "stalemate=lossxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
+                 "telluser stalemate=lossxxxxxxxxxxxxxxxxxxxxxxxxxxx: too long\n"}),
+    [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+
+// The rules the lines set, and the default promotion choices: every type that is neither a pawn
+// nor royal.
+TEST_F(Loader, RuleLinesSetTheRules) {
+  std::string with = Orthodox;
+  with.insert(with.find("P:100"), "promotion=qn\nstalemate=loss\nbareking=loss\ncastling=cg\n");
+  Write("vrnx.ini", Version + Orthodox + "Game: rules\n" + with + "Game: plain\n" + Orthodox);
+  EXPECT_EQ(Load("rules"), "");
+  EXPECT_EQ(PromotionChoices, (1 << 4) | (1 << 7));
+  EXPECT_EQ(StalemateScore, StalemateLost);
+  EXPECT_EQ(BareKingRule, BareKingLoses);
+  EXPECT_EQ(CastleToFiles, 1);
+  EXPECT_EQ(CastleRookFile[0], 2);
+  EXPECT_EQ(CastleRookFile[1], 6);
+  EXPECT_EQ(Load("plain"), "");
+  EXPECT_EQ(PromotionChoices, (1 << 4) | (1 << 5) | (1 << 6) | (1 << 7));
+  EXPECT_EQ(StalemateScore, 0);
+  EXPECT_EQ(BareKingRule, BareKingNone);
+  EXPECT_EQ(CastleToFiles, 0);
+  // Free text that only looks like a rule ends the description as before.
+  Write("vrnx.ini",
+        Version + Orthodox + "Game: text\n" + Orthodox + "castling: none here\nstalemate is a draw\n");
+  EXPECT_EQ(Load("text"), "");
+  EXPECT_EQ(CastleToFiles, 0);
+}
+
+}  // namespace

@@ -47,24 +47,25 @@ TEST_P(Result, LineSentAfterTheMove) { EXPECT_EQ(Play(GetParam()), GetParam().li
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Result,
-    testing::Values(
-        ResultCase{"goes_on", 0, {"e2e4"}, ""},
-        ResultCase{"black_mates", 0, {"f2f3", "e7e5", "g2g4", "d8h4"}, "0-1 {Black mates}\n"},
-        ResultCase{"white_mates",
-                   0,
-                   {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"},
-                   "1-0 {White mates}\n"},
-        // the position after the second ply recurs after the sixth and the tenth
-        ResultCase{"repetition",
-                   0,
-                   {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"},
-                   "1/2-1/2 {Draw by repetition}\n"},
-        ResultCase{"stalemate",
-                   0,
-                   {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6", "c7d7",
-                    "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"},
-                   "1/2-1/2 {Stalemate}\n"},
-        ResultCase{"fifty_moves", 99, {"g1f3"}, "1/2-1/2 {Draw by fifty move rule}\n"}),
+    testing::Values(ResultCase{"goes_on", 0, {"e2e4"}, ""},
+                    ResultCase{"black_mates", 0, {"f2f3", "e7e5", "g2g4", "d8h4"}, "0-1 {Black mates}\n"},
+                    ResultCase{"white_mates",
+                               0,
+                               {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"},
+                               "1-0 {White mates}\n"},
+                    // the start position recurs after the fourth ply and the eighth (the knights' moved bits
+                    // are read by no rule)
+                    ResultCase{"repetition",
+                               0,
+                               {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"},
+                               "1/2-1/2 {Draw by repetition}\n"},
+                    ResultCase{
+                        "stalemate",
+                        0,
+                        {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6",
+                         "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"},
+                        "1/2-1/2 {Stalemate}\n"},
+                    ResultCase{"fifty_moves", 99, {"g1f3"}, "1/2-1/2 {Draw by fifty move rule}\n"}),
     [](const testing::TestParamInfo<ResultCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
