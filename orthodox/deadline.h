@@ -16,6 +16,9 @@ extern Tick Deadline;
 extern bool Armed;    // the running root iteration may be cut short
 extern bool Stopped;  // the deadline has passed: the nodes on the stack unwind
 bool PollDeadline();  // reads the clock for an armed search; true once it is to unwind
+// Set by sd, cleared at start-up: a depth limit was given, and every iteration it allows is
+// searched to the end.
+extern bool DepthLimitGiven;
 // A UCI session (uci.cpp): its engine prints info lines and no tellics, and while it thinks
 // its input is looked at with the clock.
 extern bool UciMode;

@@ -11,6 +11,7 @@
 #include "uci.h"
 
 int GameHistory[HistorySize];
+int GamePromotion[HistorySize];
 int GamePtr;
 unsigned char HistoryBoards[HistorySize][SnapshotBytes];
 int HistPtr;
@@ -23,9 +24,11 @@ constexpr int HintDepth = 6;
 constexpr int HintTimeC = 10000;          // edition c thinks this long for a hint
 constexpr int HintStopC = 2 * HintTimeC;  // and gives up an iteration running past this
 constexpr int HintTimeAB = 1000;
-constexpr int EpMark = 64;           // snapshot bit of the e.p. square
-constexpr int RepetitionSpan = 100;  // half-moves looked back for a repetition
-constexpr int FiftyMoves = 100;      // half-moves without capture or pawn move
+constexpr int HintStopAB = 2 * HintTimeAB;  // a and b give up the hint's search past this
+constexpr int EpMark = 64;                  // snapshot bit of the e.p. square
+constexpr int RepetitionSpan = 100;         // half-moves looked back for a repetition
+constexpr int FiftyMoves = 100;             // half-moves without capture or pawn move
+constexpr int EngineMoved = 256;            // GamePromotion's mark of a move the engine played
 // Depth of the think, play, replay and report calls of editions a and b.
 constexpr int PlayDepth = EditionB ? 2 : 3;
 // Fixed root locks of edition c's calls.
@@ -99,12 +102,16 @@ void PrintMove(int from, int to) {
   std::printf("%c%c%c%c", FileOf(from), RankOf(from), FileOf(to), RankOf(to));
 }
 
-// Record a played move: game record, side to move, snapshot. Past the 1024 entries of the
-// record the move is played and counted but not stored (take-back then stops working).
-void RecordMove(int from, int to) {
+// Record a played move: game record with the promotion letter it was played with (and
+// whether the engine played it), side to move, snapshot. Past the 1024 entries of the record
+// the move is played and counted but not stored (take-back then stops working).
+void RecordMove(int from, int to, bool engine = false) {
   Unchecked = false;
   if (GamePtr == Start.moves) Start.side = 24 - Side;  // the side that played it
-  if (GamePtr < HistorySize) GameHistory[GamePtr] = from * 256 + to;
+  if (GamePtr < HistorySize) {
+    GameHistory[GamePtr] = from * 256 + to;
+    GamePromotion[GamePtr] = (PromPiece & 255) | (engine ? EngineMoved : 0);
+  }
   GamePtr++;
   HistPtr = (HistPtr + 1) & (HistorySize - 1);
   CopyBoard(HistPtr);
@@ -114,10 +121,13 @@ bool IsFile(int c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(int c) { return c >= '1' && c <= '8'; }
 
 // Whether the side to move can capture the opposing king: a short report call scores such
-// a position I.
+// a position I. Its nodes are not the game's: the node counter is left as it was, so that
+// the thinking lines that follow count their own search only.
 bool KingCapturable() {
+  const int nodes = N;
   const int r =
       EditionC ? D(Side, -I, I, Q, 1, ReportLockC, O, ReportModeC, 1) : Search(Side, 0, ReportModeAB, 1);
+  N = nodes;
   return r >= I;
 }
 
@@ -197,7 +207,7 @@ void EngineTurn() {
   PrintMove(K, L);
   std::fputs("\n", stdout);
   ChargeClock();
-  RecordMove(K, L);
+  RecordMove(K, L, true);
   const int end = PrintResult(Side);
   if (!EditionC && end) EngineSide = 0;
 }
@@ -236,7 +246,9 @@ void UserMove(const char *line, const char *command) {
 }
 
 // Take back n moves by replaying the rest of the game from the position it started from:
-// the start position, or the one edit set up (no further back than that).
+// the start position, or the one edit set up (no further back than that). Each move is
+// played with its own promotion letter, so that a knight promotion is remembered again
+// exactly where the game had one, and the engine's moves forget it as its turn did.
 void TakeBack(int n) {
   if (GamePtr - Start.moves < n || GamePtr > HistorySize) return;
   GamePtr -= n;
@@ -254,13 +266,17 @@ void TakeBack(int n) {
     UnderProm = Start.underProm;
     if constexpr (EditionC) ClearLocks();
   }
+  const int promotion = PromPiece;
   for (int i = Start.moves; i < GamePtr; ++i) {
     K = static_cast<Square>((GameHistory[i] >> 8) & 255);
     L = static_cast<signed char>(GameHistory[i] & 255);
+    PromPiece = GamePromotion[i] & 255;
     if constexpr (EditionC) D(Side, -I, I, Q, 1, static_cast<std::uint32_t>(i), O, PlayMode, 2);
     else Search(Side, 0, ThinkMode, PlayDepth);
+    if (GamePromotion[i] & EngineMoved) UnderProm = -1;
     Side = 24 - Side;
   }
+  PromPiece = promotion;
   if constexpr (EditionC) ClearLocks();
 }
 
@@ -376,8 +392,14 @@ void Hint() {
     ClearLocks();  // as for the engine's own thinking: no entry of another position
     D(Side, -I, I, Q, 1, EngineLockC, O, ThinkMode, 0);
   } else {
+    // Six iterations, bounded like every other search the engine starts on its own: past
+    // the deadline the hint is the best move of the last completed iteration.
     tlim = HintTimeAB;
+    Deadline = HintStopAB;
+    Stopped = false;
+    Armed = true;
     Search(Side, 0, ReportModeAB, HintDepth);
+    Armed = Stopped = false;
   }
   if (K || L) {
     std::fputs("Hint: ", stdout);
@@ -645,6 +667,7 @@ int RunDriver(int argc, char **argv) {
 
 void ResetDriver() {
   std::memset(GameHistory, 0, sizeof GameHistory);
+  std::memset(GamePromotion, 0, sizeof GamePromotion);
   GamePtr = HistPtr = 0;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
   MovesLeft = TimeLeft = 0;
@@ -740,8 +763,10 @@ bool Command(char *line, const char *command) {
     SetTime(line);
   } else if (!std::strcmp(command, "sd")) {
     // Edition a counts two more iterations (wrapping, whatever number was typed).
-    if (ReadNumber("sd %d", line, &MaxDepth) && EditionA)
-      MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
+    if (ReadNumber("sd %d", line, &MaxDepth)) {
+      if (EditionA) MaxDepth = static_cast<int>(static_cast<unsigned>(MaxDepth) + 2u);
+      DepthLimitGiven = true;
+    }
   } else if (!std::strcmp(command, "level")) {
     Level(line);
   } else if (!std::strcmp(command, "time")) {
@@ -782,6 +807,7 @@ int RunDriverFrom(std::FILE *in, int argc, char **argv) {
   EngineSide = 0;
   ControlTime = 10000;
   MaxDepth = 97;
+  DepthLimitGiven = false;
 
   // The engine moves whenever it is its side's turn; otherwise the next line is a command.
   char line[LineSize];

@@ -97,6 +97,8 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
   int nullScore = I;
   const bool thinking = lastTo == ThinkMode && K == I;  // the root choosing the engine's move
   if (thinking) Armed = Stopped = false;
+  // The hint's report root: the driver arms the deadline for the whole of its search.
+  const bool hinting = lastTo == ReportModeAB && Armed;
   bool cutShort = false;                       // the running iteration passed the deadline
   int rootBest = 0, rootFrom = 0, rootTo = 0;  // the root's last completed iteration
 
@@ -121,6 +123,11 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
       run = true;
     }
     if (!run) break;
+    if (hinting && before > 0) {
+      rootBest = best;
+      rootFrom = bestFrom;
+      rootTo = bestTo;
+    }
 
     // Set-up: start where the best move starts, try it first, null move (a only).
     const int start = bestFrom;
@@ -236,7 +243,15 @@ int D(int side, int alpha, int beta, int eval, std::uint32_t J, std::uint32_t Z,
 
   stopped:
     // Past the deadline nothing of this iteration counts: a node returns without storing;
-    // the thinking root takes up its last completed iteration's result and plays it.
+    // the thinking root takes up its last completed iteration's result and plays it, the
+    // hint's root reports it (no move when none completed).
+    if (hinting) {
+      Stopped = false;
+      best = rootBest;
+      bestFrom = rootFrom;
+      bestTo = rootTo;
+      break;
+    }
     if (!thinking) return 0;
     Stopped = false;
     best = rootBest;

@@ -194,6 +194,7 @@ void Go(const char *line) {
   // The depth as sd gives it (edition a counts two more iterations).
   MaxDepth = 97;
   if (depth >= 0) MaxDepth = static_cast<int>(static_cast<unsigned>(ClampInt(depth)) + (EditionA ? 2u : 0u));
+  DepthLimitGiven = depth >= 0;  // searched to its end, as under sd
   NodeLimit = nodes > 0 ? static_cast<unsigned>(nodes > 0x7fffffff ? 0x7fffffff : nodes) : 0;
   StopRequested = QuitRequested = false;
 
@@ -234,6 +235,7 @@ void Go(const char *line) {
   Fifty = fifty;
   UnderProm = underProm;
   MaxDepth = 97;
+  DepthLimitGiven = false;
 }
 }  // namespace
 

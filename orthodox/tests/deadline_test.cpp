@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "board.h"
+#if !defined(XBORTHO_EDITION_C)
+#include "crt_rand.h"
+#endif
 #include "driver.h"
 #include "search.h"
 
@@ -24,6 +27,7 @@ constexpr long long Never = 1LL << 30;                        // a deadline and 
 constexpr int SearchDepth = EditionC ? 6 : EditionB ? 7 : 8;  // iteration-depth limit of the searches
 
 long long Now;                        // the test clock, in milliseconds
+long long MsPerReading = 1;           // how far each reading moves it on
 long long SnapshotAt = Never;         // from this reading on the table is copied
 long long SetBackAt = Never;          // at this reading the clock is set back
 constexpr long long SetBack = 60000;  // by a minute, as a time-of-day correction might
@@ -34,7 +38,9 @@ std::vector<Entry> Snapshot;          // the table as it was at the last reading
 unsigned GetTickCount() {
   if (Now >= SnapshotAt) Snapshot.assign(A, A + TableEntries());
   if (Now == SetBackAt) Now -= SetBack;
-  return static_cast<Tick>(Now++);
+  const long long now = Now;
+  Now += MsPerReading;
+  return static_cast<Tick>(now);
 }
 
 namespace {
@@ -256,30 +262,126 @@ TEST_F(Deadlines, UnwindingNodesStoreNothing) {
 }
 
 TEST_F(Deadlines, FromTheBudgetAndTheClock) {
-  // Four times the budget, at most a third of the clock after a margin of 100 ms, never
-  // below 0; none while sd has set a depth limit.
+  // Four times the budget, at most a third of the clock after a margin of 100 ms and 40 ms
+  // for each move the clock must still last (40 without a move count), never below 0; none
+  // while sd has set a depth limit.
   struct Case {
-    int tlim, timeLeft;
+    int tlim, timeLeft, movesLeft;
     long long deadline;
   } cases[] = {
-      {2167, 120000, 4 * 2167},  // 2 minutes: the budget's multiple
-      {120, 1000, 300},          // 1 s a move: a third of what the margin leaves
-      {30, 400, 100},
-      {0, 50, 0},     // no time: stop at once
-      {-5, -300, 0},  // a clock past zero
+      {2167, 120000, 0, 4 * 2167},  // 2 minutes: the budget's multiple
+      {120, 1000, 1, 286},          // 1 s a move: a third of what the margin leaves
+      {30, 400, 1, 86},
+      {0, 50, 1, 0},          // no time: stop at once
+      {-5, -300, 0, 0},       // a clock past zero
+      {49, 3600, 0, 4 * 49},  // 10 s a game, 3.6 s left: the budget's multiple
+      {20, 1500, 0, 0},       // 1.5 s left, kept for the moves to come
+      {20, 1500, 5, 4 * 20},  // but 5 moves before the clock is refilled
   };
   const int depth = MaxDepth;
   const int left = TimeLeft;
+  const int movesLeft = MovesLeft;
   MaxDepth = 97;  // as at start-up: no sd given
+  DepthLimitGiven = false;
   for (const Case &c : cases) {
     tlim = c.tlim;
     TimeLeft = c.timeLeft;
+    MovesLeft = c.movesLeft;
     EXPECT_EQ(static_cast<long long>(HardDeadline()), c.deadline) << c.tlim << " " << c.timeLeft;
   }
+  MovesLeft = movesLeft;
   MaxDepth = 8;
+  DepthLimitGiven = true;
   EXPECT_EQ(HardDeadline(), NoDeadline) << "a depth set with sd is searched to the end";
   MaxDepth = depth;
+  DepthLimitGiven = false;
   TimeLeft = left;
+}
+
+}  // namespace
+
+namespace {
+
+// The driver's command loop run on `lines`, as a fresh process with a table of 2^exponent
+// entries (and the
+// key table a fresh process has); the test's own table is put back afterwards. Answers what
+// the driver printed.
+std::string RunCommands(const char *lines, const char *tableExponent = "16") {
+  Entry *const table = A;
+  const auto mask = U;
+#if defined(XBORTHO_EDITION_C)
+  std::srand(1);
+#else
+  crt_srand(1);
+#endif
+  ResetDriver();
+  std::string text = lines;
+  std::FILE *in = fmemopen(text.data(), text.size(), "r");
+  if (in == nullptr) std::abort();
+  char program[] = "xbortho";
+  std::string exponent = tableExponent;
+  char *argv[] = {program, exponent.data(), nullptr};
+  testing::internal::CaptureStdout();
+  RunDriverFrom(in, 2, argv);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::fclose(in);
+  std::free(A);
+  A = table;
+  U = mask;
+  return out;
+}
+
+// sd may name the very depth limit the engine starts with (97 iterations: sd 95 in edition a,
+// sd 97 in the others). It is a limit all the same, and its iterations are searched to the end.
+TEST(DepthLimit, AnySdIsSearchedToTheEnd) {
+  const int left = TimeLeft;
+  const char *startLimit = EditionA ? "sd 95\n" : "sd 97\n";
+  for (const char *sd : {startLimit, "sd 3\n"}) {
+    SCOPED_TRACE(sd);
+    RunCommands("new\nst 1\n");
+    tlim = 120;
+    TimeLeft = 1000;
+    EXPECT_EQ(static_cast<long long>(HardDeadline()), 286) << "no sd given";
+    RunCommands((std::string("new\nst 1\n") + sd).c_str());
+    EXPECT_EQ(MaxDepth, sd == startLimit ? 97 : EditionA ? 5 : 3);
+    tlim = 120;
+    TimeLeft = 1000;
+    EXPECT_EQ(HardDeadline(), NoDeadline);
+  }
+  TimeLeft = left;
+  MaxDepth = 97;
+  DepthLimitGiven = false;
+}
+
+// The hint of editions a and b is a search of six iterations that the clock does not stop;
+// in a crowded position it can take long (this one, of 25 men, came after 276 random
+// half-moves: tests/long_game.txt), so it is given up at a deadline like the engine's own
+// thinking, and the hint is the best move of its last completed iteration. On a clock that
+// moves on a second at each reading the deadline has passed at the search's second look.
+TEST(Hint, GivesUpItsSearchAtTheDeadline) {
+  if constexpr (EditionC) GTEST_SKIP() << "edition c's hint is a thinking search, with its own deadline";
+  const std::string position =
+      "new\nforce\nedit\n#"
+      "\nRe7\nBf6\nBg4\nQh4\nNd3\nPe3\nPf3\nPa2\nRf2\nRd1\nKh1\nc\nNb8\nRe8\nBc7\nBf7\nKa6\nRf5\nQg5\nPb4\nPe"
+      "4\nPf4\nPa3\nPc3\nPg3\nNg2\n.\n";
+  RunCommands(position.c_str());
+  const int before = N;  // the set-up's own nodes (the check for a capturable king)
+  const std::string asked = position + "hint\n";
+  std::string out = RunCommands(asked.c_str());
+  const int full = N - before;
+  EXPECT_GT(full, 4 * static_cast<int>(PollMask + 1)) << "the search to its end looks at the clock";
+  ASSERT_NE(out.find("Hint: "), std::string::npos) << out;
+  MsPerReading = 1000;
+  out = RunCommands(asked.c_str());
+  MsPerReading = 1;
+  const int cut = N - before;
+  EXPECT_LE(cut, 2 * static_cast<int>(PollMask + 1)) << "the hint's search ran on past its deadline";
+  const std::size_t at = out.find("Hint: ");
+  ASSERT_NE(at, std::string::npos) << "a completed iteration gives a hint: " << out;
+  // The move it names is one the driver accepts.
+  const std::string move = out.substr(at + 6, 4);
+  out = RunCommands((position + move + "\n").c_str());
+  EXPECT_EQ(out.find("Illegal move"), std::string::npos) << move << out;
 }
 
 }  // namespace

@@ -322,6 +322,28 @@ class Transcripts:
         self.silent(eng)
         eng.close()
 
+    def test_node_counts_after_set_up(self):
+        # edit, white and black check whether the side to move can capture the king; that
+        # check is no part of the thinking: the thinking lines that follow count the nodes of
+        # the thinking search alone, as in the same position reached without the set-up.
+        start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+        think = ["st 100", "sd 2", "post"]
+        cases = (
+            ("white", ["new", *think, "white", "go"], ["new", *think, "go"]),
+            ("black", ["new", "force", "e2e4", *think, "black", "go"], ["new", "force", "e2e4", *think, "go"]),
+            ("edit", ["new", "force", *edit_lines(start_fen), *think, "go"], ["new", "force", *think, "go"]),
+        )
+        for what, set_up, plain in cases:
+            runs = []
+            for lines in (set_up, plain):
+                eng = self.engine(*lines)
+                out = eng.lines_until(r"^move ", 60)
+                eng.send("quit")
+                eng.close()
+                runs.append([(t[0], t[1], t[2], t[4], t[5]) for t in self.thinking(out)] + [out[-1]])
+            assert runs[0] == runs[1], "%s: %r, without the set-up %r" % (what, runs[0], runs[1])
+            assert runs[0][0][3] == 1, "%s: the first iteration counts one node: %r" % (what, runs[0][0])
+
     def test_search_after_edit(self):
         # Results of searches in an earlier position must not decide the move in a position
         # set up by edit: after a hint, and after a new game the engine opened as white.
@@ -504,6 +526,40 @@ class Transcripts:
             "after edit, expected a move, got %r" % line
         eng.close()
 
+    def test_take_back_keeps_promotions(self):
+        # Take-back replays every move with the promotion letter it was played with: a
+        # queen stays a queen when the last move promoted to a knight, and a knight (which the
+        # board holds as a queen) is remembered again when the last move named no piece.
+        fen = "8/P7/8/8/2K2k2/8/7p/8 w - - 0 1"
+        cases = (
+            (["a7a8q", "h2h1n", "undo", "h2h1q"], ["a7a8q", "h2h1q"], r"^move "),
+            (["a7a8n", "h2h1", "undo"], ["a7a8n"], r"^tellics I hate under-promotions!$"),
+        )
+        for lines, moves, answer_line in cases:
+            eng = self.engine("new", "force", *edit_lines(fen), *lines, "go")
+            out = eng.lines_until(r"^(move |tellics I hate|resign)", 60)
+            assert re.match(answer_line, out[-1]), "%s, go: %r" % (" ".join(lines), out)
+            if out[-1].startswith("move "):
+                move = MOVE_LINE.match(out[-1]).group(1)
+                legal = self.ref.legal_moves(moves, fen=fen)
+                assert move in legal or move + "q" in legal, "move %s after %s" % (move, moves)
+            else:
+                assert eng.read_line(10) == "resign"
+            eng.send("quit")
+            eng.close()
+        # The engine's capture of the knight is replayed as its turn played it: the knight is
+        # forgotten again.
+        fen = "7r/P7/8/8/2K2k2/8/8/8 w - - 0 1"
+        eng = self.engine("new", "force", *edit_lines(fen), "a7a8n", "go")
+        out = eng.lines_until(r"^(move |resign)", 60)
+        assert out[-1] == "move h8a8", "expected the capture of the knight: %r" % out
+        for line in ("force", "c4d4", "a8a1", "remove", "c4d4", "go"):
+            eng.send(line)
+        out = eng.lines_until(r"^(move |tellics I hate|resign)", 60)
+        assert out[-1].startswith("move "), "after the take-back: %r" % out
+        eng.send("quit")
+        eng.close()
+
     def test_hint(self):
         eng = self.engine("new", "force", "sd 3", "e2e4", "post", "hint")
         lines = eng.lines_until(r"^Hint: ", 60)
@@ -517,6 +573,29 @@ class Transcripts:
             assert think[-1][0] and think[-1][1] == 3 and think[-1][5] == hint, "final tellics line: %r" % lines
         else:
             assert not think, "hint prints no lines: %r" % lines
+        eng.close()
+
+    def test_hint_after_long_game(self):
+        # A crowded position after a long game (276 random half-moves, 25 men left): the
+        # hint's six iterations are given up at their deadline (2 s for a hint of 1 s), so
+        # the hint comes well within ten times its budget even on a slow machine. Edition b
+        # is the one whose hint searched longest there; a replays the game slowly, and c's
+        # hint thinks for 10 s by design.
+        if self.e != "b":
+            return
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "long_game.txt")) as f:
+            moves = f.read().split()
+        eng = self.engine("new", "force", *moves)
+        refused = [l for l in answer(eng) if l.startswith("Illegal")]
+        assert not refused, refused
+        started = time.monotonic()
+        eng.send("hint")
+        line = eng.read_line(60)
+        took = time.monotonic() - started
+        print("hint after %d half-moves: %.2f s (%s)" % (len(moves), took, line))
+        assert line.startswith("Hint: ") and line[6:] in self.ref.legal_moves(moves), line
+        assert took < 10.0, "hint took %.1f s" % took
+        eng.send("quit")
         eng.close()
 
     def test_interrupt_ignored(self):

@@ -1,5 +1,5 @@
 // Game-end tests: position snapshots for the repetition test, and GameEnd, which finds
-// repetition, a bare king, stalemate, checkmate and the fifty-move rule in that order. The front
+// repetition, checkmate, a bare king, stalemate and the fifty-move rule in that order. The front
 // end announces what it finds.
 #include <cstring>
 #include <initializer_list>
@@ -116,14 +116,16 @@ int BareKingWinner(int side) { return Pieces(side) > 0 ? side : BlackBit - side;
 
 int GameEnd(int side) {
   if (Repeated()) return DrawByRepetition;
+  // A short search finds whether the side to move has a legal move and whether it is in check:
+  // a stalemated side reports the empty move 0-0, a mated one scores MatedScore. A mate ends the
+  // game before the bare-king rule is asked: the move that takes the last piece may also mate.
+  K = I;
+  const int score = ReportBestMove(side, RootDepth);
+  if (score == MatedScore) return Checkmate;
   if (BareKingRule != BareKingNone) {
     const int verdict = BareKing(side);
     if (verdict != GameGoesOn) return verdict;
   }
-  // A short search finds whether the side to move has a legal move and whether it is in check:
-  // a stalemated side reports the empty move 0-0, a mated one scores MatedScore.
-  K = I;
-  const int score = ReportBestMove(side, RootDepth);
   if (score > MatedScore && K == 0 && L == 0)
     return StalemateScore == StalemateLost ? StalemateLoses : Stalemate;
   if (score == MatedScore) return Checkmate;

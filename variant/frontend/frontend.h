@@ -20,6 +20,7 @@ extern int ControlTime;             // milliseconds per period
 extern int Increment;               // milliseconds added to the engine's clock after each of its moves
 extern int MovesLeft;               // moves the engine still makes in this period (0 or less: none counted)
 extern int TimeLeft;                // milliseconds on the engine's clock
+extern bool DepthLimitGiven;        // sd has set MaxDepth: its iterations are searched to the end
 extern int Resign;                  // non-zero: resign when an own move scores at or below -Threshold
 extern int Threshold;               // resign threshold in evaluation units
 extern const char *inifile;         // name of the piece-description file
@@ -30,6 +31,7 @@ extern int SetupR, SetupO, SetupLL, SetupFifty;      // a FEN position's phase, 
 constexpr int EditSetup = 1;                         // from a position entered with edit
 constexpr int FenSetup = 2;                          // from a position given with setboard
 extern signed char setupPosition[BoardSquares + 1];  // its squares, then its side to move
+extern int GamePromotion[HistorySize];               // PromPiece each move of GameHistory was played with
 extern char line[LineSize];                          // the input line being carried out
 extern char command[LineSize];                       // its first word
 

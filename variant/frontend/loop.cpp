@@ -198,9 +198,11 @@ const Command Commands[] = {
 
 }  // namespace
 
-// After a move D has played: record it, flip the side to move and store the snapshot.
+// After a move D has played: record it with its promotion choice, flip the side to move and
+// store the snapshot.
 void MovePlayed() {
   GameHistory[GamePtr] = K * 256 + L;
+  GamePromotion[GamePtr] = PromPiece;
   GamePtr += 1;
   Side ^= BlackBit;
   HistPtr = (HistPtr + 1) & RingMask;
@@ -268,6 +270,7 @@ void StartUp(int argc, char **argv) {
   EngineSide = -1;
   ControlTime = 10000;
   MaxDepth = 30;
+  DepthLimitGiven = false;
 }
 
 bool LoopPass() {

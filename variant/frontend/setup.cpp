@@ -8,6 +8,7 @@
 int Setup = 0;
 int SetupQ = 0;
 signed char setupPosition[BoardSquares + 1];
+int GamePromotion[HistorySize];
 
 namespace {
 
@@ -104,7 +105,7 @@ void EditCommand() {
 }
 
 // Takes back n half-moves: sets up the start (or the edited position) again and lets the
-// search replay the moves that remain.
+// search replay the moves that remain, each with the promotion choice it was played with.
 void TakeBack(int n) {
   if (GamePtr < n) return;
   GamePtr -= n;
@@ -124,11 +125,14 @@ void TakeBack(int n) {
     Fifty = SetupFifty;
   }
   ClearLocksAndDepths();  // the replay marks the remaining game positions again
+  const int promotion = PromPiece;
   for (int j = 0; j < GamePtr; j++) {
     K = (GameHistory[j] >> 8) & 255;
     L = static_cast<signed char>(GameHistory[j] & 255);
+    PromPiece = GamePromotion[j];
     Ticks = GetTickCount();  // the thinking lines of this call count their time from here
     PlayGivenMove();
     Side ^= BlackBit;
   }
+  PromPiece = promotion;
 }

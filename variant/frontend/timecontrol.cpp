@@ -10,19 +10,20 @@ int ControlTime = 10000;
 int Increment = 0;
 int MovesLeft = 0;
 int TimeLeft = 10000;  // as after new: one period of ControlTime
+bool DepthLimitGiven = false;
 
 namespace {
 
 constexpr int MinuteMs = 60000;
 constexpr int SecondMs = 1000;
 constexpr int CentisecondMs = 10;
-constexpr int AssumedMoves = 40;   // moves planned for when no move count applies
-constexpr int SpareMoves = 7;      // the budget spreads the time over the moves left plus these
-constexpr int ClockShare = 15;     // never more than this fraction of the clock on one move
-constexpr int StartMaxDepth = 30;  // the depth limit until sd sets one
-constexpr int SafetyMs = 100;      // kept back for the interface's and the system's delays
-constexpr int HardFactor = 4;      // an iteration may run on to this many times the budget
-constexpr int HardShare = 3;       // but never past this fraction of the clock (less the margin)
+constexpr int AssumedMoves = 40;  // moves planned for when no move count applies
+constexpr int SpareMoves = 7;     // the budget spreads the time over the moves left plus these
+constexpr int ClockShare = 15;    // never more than this fraction of the clock on one move
+constexpr int SafetyMs = 100;     // kept back for the interface's and the system's delays
+constexpr int MoveMarginMs = 40;  // and for each move the clock must still last
+constexpr int HardFactor = 4;     // an iteration may run on to this many times the budget
+constexpr int HardShare = 3;      // but never past this fraction of the clock (less the margin)
 
 }  // namespace
 
@@ -44,10 +45,17 @@ int TimeBudget() {
 }
 
 int HardDeadline() {
-  // A depth set with sd is searched to the end, however long it takes.
-  if (MaxDepth != StartMaxDepth) return NoDeadline;
+  // A depth set with sd is searched to the end, however long it takes, whatever the depth
+  // (sd 28 sets the very limit the engine starts with).
+  if (DepthLimitGiven) return NoDeadline;
+  // The margin: the delays of this move, and the time that the moves the clock must still
+  // last take whatever the budget (the iterations that always run, the check of the
+  // opponent's move, the game-end test), a few milliseconds each, many more on a busy
+  // machine. Without a move count the clock has to last the rest of the game.
+  const long long moves = MovesLeft > 0 ? MovesLeft : AssumedMoves;
+  const long long margin = SafetyMs + MoveMarginMs * moves;
   long long hard = static_cast<long long>(tlim) * HardFactor;
-  long long share = (static_cast<long long>(TimeLeft) - SafetyMs) / HardShare;
+  long long share = (static_cast<long long>(TimeLeft) - margin) / HardShare;
   if (share < hard) hard = share;
   if (hard < 0) hard = 0;
   return hard < NoDeadline ? static_cast<int>(hard) : NoDeadline - 1;
@@ -95,6 +103,7 @@ void SdCommand(const char *cmd) {
   int plies;
   if (std::sscanf(cmd, "sd %d", &plies) != 1) return;
   MaxDepth = Saturate(static_cast<long long>(plies) + 2);
+  DepthLimitGiven = true;
 }
 
 // time CENTISECONDS: the interface's reading of the engine's clock.

@@ -64,6 +64,7 @@ void ResetFrontEnd() {
   std::memset(IniFileName, 0, sizeof IniFileName);
   Setup = SetupQ = 0;
   std::memset(setupPosition, 0, sizeof setupPosition);
+  std::memset(GamePromotion, 0, sizeof GamePromotion);
   std::memset(line, 0, sizeof line);
   std::memset(command, 0, sizeof command);
   Running = true;
@@ -94,6 +95,7 @@ void RunLines(const std::string &text) {
   Input = in;
   for (int pass = 0; pass < MaxPasses; pass++) {
     if (MaxDepth > FuzzDepth) MaxDepth = FuzzDepth;
+    DepthLimitGiven = true;  // the lowered depth, like one set with sd: no cut by the clock
     if (!LoopPass()) break;
   }
   Input = stdin;

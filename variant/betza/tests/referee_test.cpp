@@ -50,9 +50,11 @@ const Case Cases[] = {
     {"aiwok", "RNF"},   {"horse", "nN"},      {"cannon", "mRcpR"},
 };
 
-// One variant file holding a section per case.
+// One variant file holding a section per case, one file per test process: CTest runs the cases
+// as processes of their own at the same time, and a file shared by them would be rewritten
+// under a referee that is reading it.
 std::string VariantFile() {
-  const std::string path = std::string(WORK_DIR) + "/betza_referee.ini";
+  const std::string path = std::string(WORK_DIR) + "/betza_referee." + std::to_string(getpid()) + ".ini";
   std::ofstream out(path);
   for (const Case &c : Cases)
     out << "[bz" << c.referee << ":chess]\nknight = -\n" << c.referee << " = n\npromotionPieceTypes = q\n\n";
@@ -62,7 +64,12 @@ std::string VariantFile() {
 class FairyStockfish : public testing::TestWithParam<Case> {};
 
 TEST_P(FairyStockfish, PerftAgrees) {
-  static const std::string file = VariantFile();
+  // the file lives as long as the process, and goes with it
+  static const struct File {
+    std::string path = VariantFile();
+    ~File() { std::remove(path.c_str()); }
+  } variantFile;
+  const std::string &file = variantFile.path;
   const Case &c = GetParam();
   vt::Referee ref(std::string("bz") + c.referee, file);
   REFEREE_OR_SKIP(ref);

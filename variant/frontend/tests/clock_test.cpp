@@ -158,7 +158,8 @@ TEST(Clock, IncrementIsAddedAndClockWrapIsHarmless) {
 }
 
 // The hard deadline of the search: four times the budget, at most a third of the clock after
-// a margin of 100 ms, never below 0; none while sd has set a depth limit.
+// a margin of 100 ms and 40 ms for each move the clock must still last (40 without a move
+// count), never below 0; none while sd has set a depth limit.
 TEST(Clock, HardDeadline) {
   struct Case {
     const char *commands[3];
@@ -166,14 +167,20 @@ TEST(Clock, HardDeadline) {
   } cases[] = {
       {{"level 40 5 0"}, 4 * 3829},               // the budget's multiple
       {{"st 1"}, 4 * 66},                         // 1 s a move: 264 ms, a third would be 300
-      {{"st 1", "time 50"}, 4 * 33},              // 500 ms left: still the budget's multiple
-      {{"st 1", "time 30"}, 66},                  // 300 ms left: (300 - 100) / 3 is the smaller
+      {{"st 1", "time 50"}, 120},                 // 500 ms left: (500 - 140) / 3 is the smaller
+      {{"st 1", "time 30"}, 53},                  // 300 ms left: (300 - 140) / 3
       {{"level 40 5 0", "time 8"}, 0},            // 80 ms on the clock: stop at once
       {{"level 40 5 0", "time -100"}, 0},         // a clock past zero
       {{"level 0 2 12", "time 1500"}, 4 * 1000},  // 15 s left, 12 s a move: budget 1/15 of it
+      {{"level 0 0:10 0", "time 300"}, 4 * 38},   // 10 s a game, 3 s left: the budget's multiple
+      {{"level 0 0:10 0", "time 150"}, 0},        // 1.5 s left: kept for 40 more moves
+      {{"level 40 0:10 0", "time 150"}, 0},       // the same with 40 moves to go in the period
+      {{"level 5 0:10 0", "time 150"},
+       4 * 75},  // but 5 moves before it is refilled: (1500 - 300) / 3 is larger
   };
   const int depth = MaxDepth;
   MaxDepth = 30;  // as at start-up: no sd given
+  DepthLimitGiven = false;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.commands[0]);
     MovesLeft = 0;
@@ -187,4 +194,24 @@ TEST(Clock, HardDeadline) {
   tlim = TimeBudget();
   EXPECT_EQ(HardDeadline(), NoDeadline) << "a depth set with sd is searched to the end";
   MaxDepth = depth;
+}
+
+// sd 28 sets the depth limit the engine starts with (28 plies, 30 iterations): a limit all
+// the same, searched to the end like any other that sd gives.
+TEST(Clock, AnyDepthLimitOfSdIsSearchedToTheEnd) {
+  const int depth = MaxDepth;
+  for (const char *sd : {"sd 28", "sd 27", "sd 1", "sd 100"}) {
+    SCOPED_TRACE(sd);
+    MaxDepth = 30;  // as at start-up
+    DepthLimitGiven = false;
+    Send("level 40 5 0");
+    tlim = TimeBudget();
+    EXPECT_EQ(HardDeadline(), 4 * 3829) << "no sd yet";
+    Send(sd);
+    EXPECT_EQ(HardDeadline(), NoDeadline);
+    Send("sd");  // without a number: nothing changes, the limit stays given
+    EXPECT_EQ(HardDeadline(), NoDeadline);
+  }
+  MaxDepth = depth;
+  DepthLimitGiven = false;
 }

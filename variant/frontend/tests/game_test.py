@@ -179,6 +179,26 @@ def take_back():
         expect(s.ask("a1a2"), ["Illegal move:a1a2", ""], "black is to move")
         expect(s.ask("d7d5", "e1c1"), [], "the king and rook kept their castling rights")
         expect(s.board()[7], "..KR....", "castled")
+    # the replay promotes each pawn to the piece it was promoted to, whatever the last move chose
+    position = ["edit", "#", "Ka1", "Pe7", "Pb7", "c", "Kh3", "."]
+    with Session() as s:
+        s.ask(*position)
+        expect(s.ask("e7e8n", "h3g3", "b7b8r", "g3h3"), [], "two under-promotions")
+        expect(s.ask("undo"), [], "undo")
+        expect(s.board()[0], ".R..N...", "knight and rook after undo")
+        expect(s.ask("remove"), [], "remove")
+        expect(s.board()[0:2], ["....N...", ".*......"], "knight after remove")
+        expect(s.ask("h3g3", "b7b8b", "remove"), [], "a bishop, then remove")
+        expect(s.board()[0:2], ["....N...", ".*......"], "knight after the bishop's take-back")
+    # the engine's own promotion is replayed as the queen it was, after a knight of the user's
+    with Session() as s:
+        s.ask("edit", "#", "Ka5", "Pe7", "Pb7", "c", "Kh3", "Pd2", ".", "force")
+        expect(s.ask("e7e8", "sd 1", "st 100"), [], "a queen for white")
+        engine_move(s.ask("go"), "black promotes")
+        expect(s.board()[7][3], "q", "the engine's queen")
+        expect(s.ask("force", "b7b8n", "undo"), [], "a knight, then undo")
+        board = s.board()
+        expect((board[0], board[1], board[7]), ("....Q...", ".*......", "...q...."), "queens after undo")
 
 
 def game_ends(ref):

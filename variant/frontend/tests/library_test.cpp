@@ -437,6 +437,7 @@ struct Ending {
 const Ending Endings[] = {
     {"k7/2K4p/1Q5P/8/8/8/8/8 b - - 0 1", false},  // stalemate
     {"k6R/8/1K6/8/8/8/8/8 b - - 0 1", false},     // mate of a bare king
+    {"k6R/8/1K6/8/8/8/8/7R b - - 0 1", false},    // mate of a bare king by two pieces: the mate counts
     {"k7/8/8/8/8/8/8/R3K3 w - - 0 1", true},      // Black bare, White to move: over
     {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", true},      // Black bare and to move: not yet
     {"k7/1R6/8/8/8/8/8/4K3 b - - 0 1", true},     // Black bare, can bare White in reply
