@@ -13,6 +13,7 @@ uint8_t T[1035];
 // first line (SIGSEGV while the system loads it), with no word of why. calloc hands back
 // zero pages that are only backed by memory once a search writes to them.
 Entry *A;
+uint32_t TableMask = U;
 
 SquareInt K;
 int8_t L;

@@ -61,6 +61,15 @@ static_assert(sizeof(Entry) == 12, "a table entry is 12 bytes");
 // its first probe. ttychess-e keeps none.
 extern Entry *A;
 inline constexpr long long TableBytes = HasTable ? (long long)sizeof(Entry) * TableEntries : 0;
+// The index mask of the table: U, the whole table. Tests narrow it to try the search with a
+// small table; the programs never change it.
+extern uint32_t TableMask;
+
+// The lock stored in and compared with a position's entry: the lock half z with the side
+// added, so that the same board with the other side to move (a null move's child) never
+// passes for it, at any table size. The slot's side term alone does not keep the two apart
+// once the mask drops it.
+inline uint32_t EntryLock(uint32_t z, int side) { return z + uint32_t(side); }
 
 // K and L name the move to play (K = I: let the engine choose). ttychess-b keeps K, L
 // and the e.p. square O in signed bytes.

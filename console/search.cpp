@@ -139,10 +139,18 @@ inline int MakeMove(int side, int from, int to, int step, int u, int p, int capt
 // position's keys and mover; a and c add the material taken to the game phase; e turns
 // the promoted queen into the piece the typed line asked for.
 inline void PlayMove(int side, int eval, int gain, int skipSquare, int to, int p, Entry *entry, uint32_t newJ,
-                     uint32_t newZ) {
+                     uint32_t newZ, uint32_t rootLock, int from) {
   Q = -(eval + gain);
   O = SquareInt(skipSquare);
   if constexpr (EdA) {
+    // The search of the move may have stored a position of its own in the root's slot (in a
+    // small table most of them share it): the pin then takes the slot for the root position,
+    // with its lock and exact bounds, so that no position of that search passes for the game's.
+    if (uint32_t(entry->lock) != rootLock) {
+      entry->lock = int32_t(rootLock);
+      entry->from = int8_t(from | AboveAlphaFlag | S);
+      entry->to = int8_t(to);
+    }
     entry->depth = PinnedDepth;
     entry->score = 0;
     J = newJ;
@@ -188,14 +196,14 @@ inline void Store(Entry *entry, uint32_t z, int best, int iteration, int alpha, 
                                        int alpha, int beta, bool root, int &best, int8_t &bestFrom,
                                        int8_t &bestTo) {
   const int hashSide = EdA ? 24 - side : side;
-  entry = &A[(j + uint32_t(hashSide * epSquare)) & U];
+  entry = &A[(j + uint32_t(hashSide * epSquare)) & TableMask];
   int iteration = entry->depth;
   best = entry->score;
   bestFrom = entry->from;
   bestTo = entry->to;
   const bool boundApplies =
       (best <= alpha || (bestFrom & AboveAlphaFlag)) && (best >= beta || (bestFrom & S));
-  if (uint32_t(entry->lock) != z || (EdA && root) || !boundApplies) {
+  if (uint32_t(entry->lock) != EntryLock(z, side) || (EdA && root) || !boundApplies) {
     iteration = 0;
     bestTo = 0;
   }
@@ -400,7 +408,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
               // the named move is searched with the full window.
               if (root && K != I) {
                 if (score != -I && from == K && to == L) {
-                  PlayMove(side, eval, gain, skipSquare, to, p, entry, newJ, newZ);
+                  PlayMove(side, eval, gain, skipSquare, to, p, entry, newJ, newZ, EntryLock(z, side), from);
                   return beta;
                 }
                 score = best;
@@ -444,7 +452,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     // no legal move is mate or stalemate; store.
     if (best > I - M || best < M - I) iteration = MateMark;
     if (best == -I) best = NoMoveScore(side, j, z, nullScore, ply);
-    Store(entry, z, best, iteration, alpha, beta, bestFrom, bestTo);
+    Store(entry, EntryLock(z, side), best, iteration, alpha, beta, bestFrom, bestTo);
   }
 
   // Exit: a score below the evaluation comes back one point up.

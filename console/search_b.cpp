@@ -32,9 +32,10 @@ constexpr int MateScore = I / 4;
 // The table entry of a node: the nine slots after the hashed index hold this position or
 // a free slot; entry 0 is a scratch entry that never matches (it is kept free).
 inline Entry *FindEntry(int side, uint32_t j, uint32_t z, int epSquare) {
-  const uint32_t h = (uint32_t(side * epSquare) ^ j) & U;
+  const uint32_t h = (uint32_t(side * epSquare) ^ j) & TableMask;
+  const uint32_t lock = EntryLock(z, side);
   for (int k = 1; k <= ProbeSlots; ++k) {
-    if (A[h + k].lock == 0 || uint32_t(A[h + k].lock) == z) return &A[h + k];
+    if (A[h + k].lock == 0 || uint32_t(A[h + k].lock) == lock) return &A[h + k];
   }
   return &A[0];
 }
@@ -298,7 +299,7 @@ int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int 
     // returns I exactly when it can take the king; mate scores half of that.
     if (best > MateScore || best < -MateScore) iteration = MateMark;
     if (best == -I) best = -Search(24 - side, -I, I, 0, j, z, S, S, 1, ply + 1) / 2;
-    Store(entry, z, best, iteration, alpha, beta, bestFrom, bestTo);
+    Store(entry, EntryLock(z, side), best, iteration, alpha, beta, bestFrom, bestTo);
   }
 
   // Exit: the think and play calls leave their best move in K and L.

@@ -57,6 +57,20 @@ struct Base {
   int q, o, r, fifty, underProm;
 } Start;
 
+// The position on the board becomes the one take-back replays from, after `moves` moves of
+// the record (edit keeps the moves before it, setboard starts a new record).
+void KeepStart(int moves) {
+  Start.edited = true;
+  Start.moves = moves;
+  Start.side = Side;
+  std::memcpy(Start.board, b, sizeof b);
+  Start.q = Q;
+  Start.o = O;
+  Start.r = R;
+  Start.fifty = Fifty;
+  Start.underProm = UnderProm;
+}
+
 // Set by edit, white and black: the side to move may be able to capture the king, a
 // position no game reaches. Cleared by every move played.
 bool Unchecked;
@@ -318,15 +332,7 @@ void Edit(char *line) {
     }
   }
   // Take-back goes back to this position from now on.
-  Start.edited = true;
-  Start.moves = GamePtr;
-  Start.side = Side;
-  std::memcpy(Start.board, b, sizeof b);
-  Start.q = Q;
-  Start.o = O;
-  Start.r = R;
-  Start.fifty = Fifty;
-  Start.underProm = UnderProm;
+  KeepStart(GamePtr);
   Unchecked = true;
 }
 
@@ -592,15 +598,7 @@ int SetBoardFromFen(const char *fen) {
   GamePtr = HistPtr = 0;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
   CopyBoard(HistPtr);
-  Start.edited = true;
-  Start.moves = 0;
-  Start.side = Side;
-  std::memcpy(Start.board, b, sizeof b);
-  Start.q = Q;
-  Start.o = O;
-  Start.r = R;
-  Start.fifty = Fifty;
-  Start.underProm = UnderProm;
+  KeepStart(0);
   Unchecked = false;
   return 1;
 }

@@ -74,7 +74,7 @@ TEST_F(Console, RepeatedGamePositionScoresZeroWithoutSearch) {
 
 TEST_F(Console, StoredEntryDeepEnoughIsReturnedWithTheNudge) {
   const int index = EntryIndex();
-  A[index] = Entry{int32_t(Z), 123, int8_t(0x88), 0, 5};
+  A[index] = Entry{int32_t(EntryLock(Z, 24 - side)), 123, int8_t(0x88), 0, 5};  // locked for the side to move
   N = 128;
   Q = 0;
   EXPECT_EQ(Search(3, false), 123);
@@ -82,7 +82,7 @@ TEST_F(Console, StoredEntryDeepEnoughIsReturnedWithTheNudge) {
   Q = 200;
   EXPECT_EQ(Search(3, false), 124) << "a score below the evaluation comes back one point up";
   // The root never takes the stored score.
-  A[index] = Entry{int32_t(Z), 123, int8_t(0x88), 0, 5};
+  A[index] = Entry{int32_t(EntryLock(Z, 24 - side)), 123, int8_t(0x88), 0, 5};  // locked for the side to move
   K = Sq("e2");
   L = int8_t(Sq("e5"));
   Search(3, true);

@@ -216,3 +216,45 @@ TEST_F(Console, CapturableKingScoresInfinity) {
 }
 
 }  // namespace
+
+// Mate and stalemate with every small table (2 to 4096 entries): there the slot's side term
+// is masked off, and a null move's child (the same board, the other side to move) shares its
+// parent's slot, so that only the lock tells them apart; the engine also mates where it
+// finds the mate with its full table. The edition without a table has nothing to narrow.
+TEST_F(Console, MateAndStalemateWithEverySmallTable) {
+  if (!HasTable) GTEST_SKIP() << "no table";
+  const Diagram stalemate = {
+      "k.......", "........", ".Q......", "........", "........", "........", "........", ".......K",
+  };
+  struct Verdicts {
+    int mated, stalemated;
+    Diagram mating;
+  };
+  auto verdicts = [&] {
+    Verdicts v;
+    NewGame();
+    TypeAll("f2f3 e7e5 g2g4 d8h4");
+    if (EdB) ClearTable();  // as its driver does before each search
+    v.mated = Search(3, true);
+    LoadDiagram(stalemate, Black);
+    if (EdB) ClearTable();
+    v.stalemated = Search(3, true);
+    NewGame();
+    TypeAll("e2e4 e7e5 f1c4 b8c6 d1h5 g8f6");
+    Type("");
+    v.mating = Board();
+    return v;
+  };
+  const Verdicts full = verdicts();
+  EXPECT_EQ(full.stalemated, 0);
+  EXPECT_LE(full.mated, -I / 2);
+  EXPECT_EQ(full.mating[1], "++++.Q++") << "the engine mates on f7";
+  for (int bits = 1; bits <= 12; bits++) {
+    TableMask = (1u << bits) - 1;
+    const Verdicts small = verdicts();
+    EXPECT_EQ(small.mated, full.mated) << "fool's mate, table of 2^" << bits << " entries";
+    EXPECT_EQ(small.stalemated, 0) << "stalemate, table of 2^" << bits << " entries";
+    EXPECT_EQ(small.mating[1], "++++.Q++") << "the engine mates on f7, table of 2^" << bits << " entries";
+  }
+  TableMask = U;
+}

@@ -275,7 +275,7 @@ TEST_F(Deadlines, FromTheBudgetAndTheClock) {
       {0, 50, 1, 0},          // no time: stop at once
       {-5, -300, 0, 0},       // a clock past zero
       {49, 3600, 0, 4 * 49},  // 10 s a game, 3.6 s left: the budget's multiple
-      {20, 1500, 0, 0},       // 1.5 s left, kept for the moves to come
+      {20, 1500, 0, 0},       // 1500 ms left, kept for the moves to come
       {20, 1500, 5, 4 * 20},  // but 5 moves before the clock is refilled
   };
   const int depth = MaxDepth;

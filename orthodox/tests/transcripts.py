@@ -462,14 +462,17 @@ class Transcripts:
         # In a table of 1024 entries or fewer the slot's side term is masked off, and a null
         # move's child (the same board, the other side to move) shares its parent's slot; only
         # the lock tells them apart. Scholar's mate typed in force mode, then a stalemate.
-        mate = ["e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"]
-        for exponent in (4, 6, 8, 10, 11, 12):
-            eng = start(self.e, exponent)
-            for line in ["new", "force"] + mate:
-                eng.send(line)
-            got = [l for l in answer(eng) if l.strip()]
-            assert got == ["1-0 {White mates}"], "table of 2^%d entries: %r" % (exponent, got)
-            eng.close()
+        # Every exponent from 1 (two entries) to 12, and the fool's mate by Black as well.
+        mates = ((["e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"], "1-0 {White mates}"),
+                 (["f2f3", "e7e5", "g2g4", "d8h4"], "0-1 {Black mates}"))
+        for exponent in range(1, 13):
+            for mate, result in mates:
+                eng = start(self.e, exponent)
+                for line in ["new", "force"] + mate:
+                    eng.send(line)
+                got = [l for l in answer(eng) if l.strip()]
+                assert got == [result], "table of 2^%d entries: %r" % (exponent, got)
+                eng.close()
             eng = start(self.e, exponent)
             for line in ["new", "force", *edit_lines("K7/8/1q6/8/8/8/8/7k w - - 0 1"), "go"]:
                 eng.send(line)

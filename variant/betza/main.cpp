@@ -6,6 +6,7 @@
 #include <string>
 
 #include "betza.h"
+#include "vornix.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ int main(int argc, char **argv) {
   std::string error;
   if (!betza::Parse(argv[k], parts, error)) return Fail(error);
   betza::ToSteps(parts, black, steps);
+  // One piece line and its step lines must fit into the slots of a description.
+  if (steps.size() >= static_cast<size_t>(StepSlots))
+    return Fail(std::to_string(steps.size()) + " step lines, more than the " + std::to_string(StepSlots - 1) +
+                " that a description holds beside the piece line");
   // The comment line goes first: the reader ends a description at any line that is neither
   // a piece line nor a step line, so it must not be copied into vrnx.ini.
   std::printf("# %s%s: %s\n", argv[k], black ? " (Black's side)" : "", betza::Explain(parts).c_str());

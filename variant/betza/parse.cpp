@@ -48,6 +48,11 @@ bool AddLeap(const Atom &t, bool rider, const Modifiers &mod, std::vector<Compon
             " cannot be expressed: the board wraps only leaps of one or two files";
     return false;
   }
+  // A part that an earlier one already holds (W written twice) adds no move.
+  for (const Component &c : out)
+    if (c.kind == part.kind && c.modes == part.modes && c.a == part.a && c.b == part.b &&
+        c.rider == part.rider && c.cylinder == part.cylinder && (part.dirs & ~c.dirs) == 0)
+      return true;
   out.push_back(part);
   return true;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "atoms.h"
 #include "moves.h"
@@ -92,7 +94,13 @@ void Lines(const Component &part, bool black, std::vector<Step> &out) {
 
 void ToSteps(const std::vector<Component> &parts, bool black, std::vector<Step> &out) {
   out.clear();
-  for (const Component &part : parts) Lines(part, black, out);
+  std::vector<Step> lines;
+  for (const Component &part : parts) Lines(part, black, lines);
+  // A step line given twice (W written a thousand times, or fW beside W) is one move twice
+  // over, and each would take a slot of the description: each line once, in its first place.
+  std::set<std::pair<int, int>> seen;
+  for (const Step &s : lines)
+    if (seen.insert({s.r, s.g}).second) out.push_back(s);
 }
 
 bool Convert(const std::string &text, bool black, std::vector<Step> &out, std::string &error) {

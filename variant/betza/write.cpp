@@ -1,4 +1,9 @@
 // Components -> Betza text and a line of plain words.
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <utility>
+
 #include "atoms.h"
 
 namespace betza {
@@ -44,10 +49,42 @@ std::string Article(const char *name) {
   return std::string(std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ") + name;
 }
 
+// Whether the text of b, written right after that of a, would run into it: an atom letter
+// followed by the same letter reads as one rider (fmW then W is fmWW, a rook's move).
+bool RunsInto(const std::string &a, const std::string &b) {
+  return !a.empty() && !b.empty() && a.back() == b.front() && std::isupper(static_cast<unsigned char>(b[0]));
+}
+
+// Joins the texts of the components. When one would run into the one before it, the texts
+// that begin with their atom (no modifier before it) go first: after nothing, or after
+// another such text, a doubled letter is read back as the rider and the single one after it
+// as the leaper, which is what they are.
+std::string Join(std::vector<std::string> texts) {
+  bool clash = false;
+  for (size_t k = 1; k < texts.size(); k++) clash = clash || RunsInto(texts[k - 1], texts[k]);
+  if (clash)
+    std::stable_partition(texts.begin(), texts.end(), [](const std::string &t) {
+      return std::isupper(static_cast<unsigned char>(t[0]));
+    });
+  std::string out;
+  for (const std::string &t : texts) out += t;
+  return out;
+}
+
+// The step lines of components as a set (the order of lines and repeats do not change moves).
+std::set<std::pair<int, int>> LineSet(const std::vector<Component> &parts) {
+  std::vector<Step> steps;
+  ToSteps(parts, false, steps);
+  std::set<std::pair<int, int>> out;
+  for (const Step &s : steps) out.insert({s.r, s.g});
+  return out;
+}
+
 }  // namespace
 
 bool Write(const std::vector<Component> &parts, std::string &text, std::string &error) {
   text.clear();
+  std::vector<std::string> texts;
   std::vector<bool> done(parts.size(), false);
   for (size_t i = 0; i < parts.size(); i++) {
     if (done[i]) continue;
@@ -71,7 +108,16 @@ bool Write(const std::vector<Component> &parts, std::string &text, std::string &
     }
     const std::string atom =
         c.kind == Castling ? std::string{'O', static_cast<char>('0' + c.reach)} : Letters(c, compound);
-    for (int k = 0; k < count; k++) text += Modifiers(c) + groups[k] + ModeLetter(c) + atom;
+    for (int k = 0; k < count; k++) texts.push_back(Modifiers(c) + groups[k] + ModeLetter(c) + atom);
+  }
+  text = Join(texts);
+  if (parts.empty()) return true;  // a piece that never moves has no text
+  // The text must read back as these moves and no others.
+  std::vector<Component> again;
+  std::string why;
+  if (!Parse(text, again, why) || LineSet(again) != LineSet(parts)) {
+    error = "the text " + text + " would read back as another piece";
+    return false;
   }
   return true;
 }

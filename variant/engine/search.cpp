@@ -32,6 +32,15 @@ int RootFrom;
 int RootTo;
 HashEntry RootEntry;  // the root's own entry after that iteration: its game mark goes there
 
+// The node bound. A user move's test or a report that passes NodeBound nodes unwinds like a
+// search past its deadline, and then does its interrupted iteration again, and the ones after
+// it, with every node below it stopping after its first iteration (Judging): that iteration
+// alone finds whether the royal piece can be taken, which is all a move's legality and a
+// mate or stalemate hang on.
+bool Bounded;         // the running search started on its own and is under the bound
+bool Judging;         // the bound has run out: nodes below the outermost run iteration 1 only
+uint32_t BoundStart;  // the node counter when it started
+
 // One call of D: its arguments and the state of the running iteration, which the move loop's
 // visit reads and writes.
 struct Node {
@@ -60,6 +69,16 @@ struct Node {
       J = static_cast<int>(static_cast<uint32_t>(J) + static_cast<uint32_t>(PromPiece));
     }
     // The position left belongs to the game: met again inside a search it scores as a draw.
+    // The search of the move may have stored a position of its own in the root's slot (in a
+    // small table most of them share it): the mark then takes the slot for the root position,
+    // with its lock and exact bounds, so that no position of that search passes for the game's.
+    const int32_t rootLock = keys::Add(savedZ, static_cast<uint32_t>(side));
+    if (entry->lock != rootLock) {
+      entry->lock = rootLock;
+      entry->bounds = static_cast<signed char>(BoundLower | BoundUpper);
+      entry->from = static_cast<signed char>(m.from);
+      entry->to = static_cast<signed char>(m.to | (S & m.skip));
+    }
     entry->depth = DepthGame;
     entry->score = 0;
     R -= i / PhaseUnit;
@@ -160,6 +179,7 @@ inline bool CountNode() {
   if ((static_cast<uint32_t>(N) & PollMask) != 0) return false;
   if (Armed && Elapsed() >= Deadline) Stopped = true;
   if (Armed && SearchInterrupt != nullptr && SearchInterrupt()) Stopped = true;
+  if (Bounded && static_cast<uint32_t>(N) - BoundStart >= NodeBound) Stopped = true;
   return Stopped;
 }
 
@@ -219,6 +239,7 @@ inline void KeepLastIteration(const Node &nd, const HashEntry *a) {
 inline bool NextIteration(Node &nd, const HashEntry *a, int depth, bool cutShort) {
   if (nd.kingTaken) return false;
   const int previous = nd.d++;
+  if (Judging && previous > 0 && Ply > 0) return false;
   if (previous < depth || nd.d < OnePlyDepth) return true;
   if (!(nd.root && K == I)) return false;
   const bool timeLeft = !cutShort && Elapsed() < tlim;
@@ -258,6 +279,23 @@ inline void TakeUpLastIteration(Node &nd, HashEntry *a) {
   *a = RootEntry;
 }
 
+// The outermost call of a search that the engine starts on its own: a user move's test (a
+// root call with K naming the move) or a report. It runs under the node bound.
+inline void StartBound(const Node &nd) {
+  Judging = false;
+  Bounded = (nd.root && K != I) || (nd.lastTo & ReportFlag);
+  BoundStart = static_cast<uint32_t>(N);
+}
+
+// The bound has run out in the iteration just unwound: it runs again, and any after it, with
+// the nodes below judging only (the moves unwound were unmade, nothing stored).
+inline void BoundRanOut(Node &nd) {
+  Stopped = false;
+  Bounded = false;
+  Judging = true;
+  nd.d--;
+}
+
 // No legal move and not in check: stalemate, with the empty move 0-0. It scores as the
 // section has it: a draw, or (StalemateLost) a loss just short of a mate.
 inline void ScoreStalemate(Node &nd) {
@@ -287,6 +325,10 @@ inline void Store(const Node &nd, HashEntry *a, int alpha, int beta) {
 // must not record one: the call answers -I.
 inline int Leave(const Node &nd) {
   if (nd.root) Armed = false;
+  if (nd.lastTo & (RootFlag | ReportFlag)) {
+    Bounded = false;
+    Judging = false;
+  }
   if (nd.lastTo & ReportFlag) {
     K = nd.bestFrom;
     L = static_cast<signed char>(nd.bestTo & 127);
@@ -304,9 +346,10 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
   nd.entry = keys::Slot(side, epSquare);
   HashEntry *const a = nd.entry;
   bool cutShort = false;  // the root's running iteration passed the deadline
-  if (nd.root) {
+  if (nd.lastTo & (RootFlag | ReportFlag)) {
     Armed = false;
     Stopped = false;
+    StartBound(nd);
   }
 
   // Window: a score equal to eval must stay distinguishable after the +1 of the result.
@@ -323,10 +366,19 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     const int hashTarget = nd.bestTo & 127;
     NullMove(nd, beta);
     if (!Stopped && !CountNode()) ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
-    if (nd.played) return beta;
+    if (nd.played) {
+      Bounded = false;
+      Judging = false;
+      return beta;
+    }
     if (Stopped) {
-      // Past the deadline a node returns without storing; the root plays what it had.
-      if (!nd.root) return 0;
+      // Past the deadline or the bound a node returns without storing; the thinking root
+      // plays what it had, a search under the bound judges again.
+      if (!(nd.lastTo & (RootFlag | ReportFlag))) return 0;
+      if (Bounded) {
+        BoundRanOut(nd);
+        continue;
+      }
       TakeUpLastIteration(nd, a);
       cutShort = true;
       continue;

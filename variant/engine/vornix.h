@@ -155,6 +155,12 @@ constexpr int NullSquare = 2 * S;  // bit 8: epSquare and lastTo of a null-move 
 constexpr int ReportFlag = 4 * S;  // bit 9: a report call, which plays nothing
 constexpr int RootDepth = 3;       // iteration depth of the root calls and of the game-end report
 constexpr int HintDepth = 6;       // iteration depth of the hint's report
+// The node bound of the searches the engine starts on its own (a user move's test, a replayed
+// move, the game-end report, the hint; not the thinking search): no ordinary one comes near
+// it, but on a crowded board of strong pieces the capture search of a depth-3 call can grow
+// to tens of millions of nodes. Past it the search judges the moves by the cheapest search
+// that still tells whether the royal piece can be taken, so the verdict is the same.
+constexpr uint32_t NodeBound = 1u << 20;
 int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth);
 
 // The calls from outside the search, all from the game position: full window, the material

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 
 #include "betza.h"
 #include "support.h"
@@ -46,9 +48,11 @@ TEST(Notation, OrthodoxPiecesGiveTheShippedStepLines) {
 // written so that they read back as the same directions.
 TEST(Notation, DescribeThenConvertGivesTheSameSteps) {
   const char *const texts[] = {
-      "mRcB",      "fmWfcFifmnD", "flFbrF", "frN",   "ffNbbN", "fsNlvN", "flNrN", "fRbB",     "vRsB",
-      "lWrF",      "nDnAnHnGnN",  "gQ",     "mRcpR", "pB",     "gNN",    "oNoR",  "icnDifnA", "KlO2",
-      "onDonAonN", "oifmnAoO2",   "lO2rO3", "O4",    "frK",    "mQcK",   "sNfD"};
+      "mRcB", "fmWfcFifmnD", "flFbrF", "frN", "ffNbbN", "fsNlvN", "flNrN", "fRbB", "vRsB", "lWrF",
+      "nDnAnHnGnN", "gQ", "mRcpR", "pB", "gNN", "oNoR", "icnDifnA", "KlO2", "onDonAonN", "oifmnAoO2",
+      "lO2rO3", "O4", "frK", "mQcK", "sNfD",
+      // a modified and a plain run of one atom: written side by side they would read as a rider
+      "fmWvWsW", "mAfAbA", "cNNvNsN", "fmRvRsR"};
   for (const char *text : texts) {
     std::vector<betza::Component> parts, again;
     std::vector<betza::Step> steps, back;
@@ -129,4 +133,37 @@ TEST(Notation, RefusesStepLinesWithoutBetzaForm) {
     EXPECT_FALSE(ok) << betza::StepLine(c.step);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+// Random pieces of one to four parts, many of them the same atom with other modifiers: the
+// text written for the step lines reads back as the same step lines. Texts the converter
+// refuses are drawn again; pieces whose directions no letters can single out are counted.
+TEST(Notation, RandomPiecesReadBackAsThemselves) {
+  const char *const prefixes[] = {"",  "",  "",   "m", "c", "f", "b", "v",  "s",    "fm", "bc",
+                                  "l", "r", "fl", "n", "p", "g", "o", "in", "ifmn", "fc", "mv"};
+  const char *const atoms[] = {"W", "F", "D", "N",  "A",  "H",  "C",  "Z",  "G", "R",
+                               "B", "Q", "K", "WW", "NN", "AA", "DD", "O2", "O3"};
+  std::mt19937 rng(22);
+  int compared = 0;
+  for (int trial = 0; trial < 4000; trial++) {
+    std::string text;
+    const int parts = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < parts; k++) {
+      text += prefixes[rng() % std::size(prefixes)];
+      text += atoms[rng() % std::size(atoms)];
+    }
+    std::vector<betza::Step> steps, back;
+    std::vector<betza::Component> again;
+    std::string error, written;
+    if (!betza::Convert(text, false, steps, error)) continue;
+    const bool pawn = text.find('i') != std::string::npos;
+    if (!betza::FromSteps(steps, false, pawn, again, error)) continue;  // castling or a pawn's only
+    if (!betza::Write(again, written, error)) continue;                 // a lone oblique image
+    ASSERT_TRUE(betza::Convert(written, false, back, error)) << text << " -> " << written << ": " << error;
+    const std::vector<std::string> a = Lines(steps), b = Lines(back);
+    EXPECT_EQ(std::set<std::string>(b.begin(), b.end()), std::set<std::string>(a.begin(), a.end()))
+        << text << " -> " << written;
+    compared++;
+  }
+  EXPECT_GT(compared, 1500);
 }

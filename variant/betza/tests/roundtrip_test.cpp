@@ -25,8 +25,9 @@ std::vector<std::string> SectionNames(const char *file) {
 void RoundTripFile(const char *file) {
   std::vector<std::string> names = SectionNames(file);
   ASSERT_FALSE(names.empty()) << file;
-  // Thirty plies: deeper into some ten-file games (carrera with seed 7, ply 38) a single
-  // depth-3 call of the search that plays a move runs to a hundred million nodes.
+  // Thirty plies: deeper into some ten-file games the depth-3 calls that play the moves grow
+  // (carrera, seed 7, past ply 30: millions of nodes, which the engine's node bound cuts to
+  // about one million each), and forty plies take minutes in all.
   const int plies = bt::Sanitized() ? 12 : 30;
   const int depth = bt::Sanitized() ? 2 : 3;
   for (const std::string &name : names) {

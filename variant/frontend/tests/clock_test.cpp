@@ -173,7 +173,7 @@ TEST(Clock, HardDeadline) {
       {{"level 40 5 0", "time -100"}, 0},         // a clock past zero
       {{"level 0 2 12", "time 1500"}, 4 * 1000},  // 15 s left, 12 s a move: budget 1/15 of it
       {{"level 0 0:10 0", "time 300"}, 4 * 38},   // 10 s a game, 3 s left: the budget's multiple
-      {{"level 0 0:10 0", "time 150"}, 0},        // 1.5 s left: kept for 40 more moves
+      {{"level 0 0:10 0", "time 150"}, 0},        // 1500 ms left: kept for 40 more moves
       {{"level 40 0:10 0", "time 150"}, 0},       // the same with 40 moves to go in the period
       {{"level 5 0:10 0", "time 150"},
        4 * 75},  // but 5 moves before it is refilled: (1500 - 300) / 3 is larger

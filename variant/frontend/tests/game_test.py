@@ -213,11 +213,16 @@ def game_ends(ref):
         expect(s.ask("ping 5"), ["pong 5"], "the game is over: the engine stays put")
     # Mate and stalemate with every table size: in a small table the side term of the slot is
     # masked off, and the mated side's null-move child (the same board, White to move) shares
-    # the slot; only the lock tells the two positions apart.
-    for exponent in ("4", "8", "10", "11", "12"):
+    # the slot; only the lock tells the two positions apart. In a table of two or four entries
+    # the search of the move played also stores its own positions in the root's slot, which the
+    # game mark must not take over (a king's flight then scored as a repetition: no stalemate).
+    for exponent in map(str, range(1, 13)):
         with Session(args=(exponent,)) as s:
             lines = s.ask("e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7")
             expect(lines, ["1-0 {White mates}"], "scholar's mate, table of 2^%s entries" % exponent)
+        with Session(args=(exponent,)) as s:
+            lines = s.ask("f2f3", "e7e5", "g2g4", "d8h4")
+            expect(lines, ["0-1 {Black mates}"], "fool's mate, table of 2^%s entries" % exponent)
         with Session(args=(exponent,)) as s:
             s.ask("black", "force", "edit", "#", "Kh1", "c", "Kf2", "Qe3", "Ra2", ".")
             expect(s.ask("e3g3"), ["1/2-1/2 {Stalemate}"], "stalemate, table of 2^%s entries" % exponent)
