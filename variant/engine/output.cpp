@@ -10,7 +10,13 @@ constexpr int BoardRows = 8;  // the board always has 8 rows
 constexpr int RowBits = 7;    // a to-square's row, without the flag bit above it
 }  // namespace
 
+void (*ThinkingLine)(int depth, int score, int centiseconds, int nodes, int from, int to) = nullptr;
+
 void PrintThinking(int depth, int score, int centiseconds, int nodes, int from, int to) {
+  if (ThinkingLine != nullptr) {
+    ThinkingLine(depth, score, centiseconds, nodes, from, to);
+    return;
+  }
   // depth, score, hundredths of a second, nodes, best move (to may carry its flag bit 7)
   std::printf("%2d %6d %8d %10d %c%c%c%c\n", depth, score, centiseconds, nodes, 'a' + (from & 15),
               '8' - (from / 16), 'a' + (to & 15), '8' - ((to / 16) & RowBits));

@@ -162,6 +162,12 @@ struct Node {
   }
 };
 
+}  // namespace
+
+bool (*SearchInterrupt)() = nullptr;
+
+namespace {
+
 int Elapsed() {
   return static_cast<int>(static_cast<uint32_t>(GetTickCount()) - static_cast<uint32_t>(Ticks));
 }
@@ -172,6 +178,7 @@ inline bool CountNode() {
   N = static_cast<int>(static_cast<uint32_t>(N) + 1u);
   if ((static_cast<uint32_t>(N) & PollMask) != 0) return false;
   if (Armed && Elapsed() >= Deadline) Stopped = true;
+  if (Armed && SearchInterrupt != nullptr && SearchInterrupt()) Stopped = true;
   if (Bounded && static_cast<uint32_t>(N) - BoundStart >= NodeBound) Stopped = true;
   return Stopped;
 }

@@ -186,6 +186,11 @@ inline int ReportBestMove(int side, int depth) { return D(side, -I, I, Q, O, LL 
 // The engine's only protocol output: the thinking line of a completed root iteration (its
 // depth, score, centiseconds and nodes so far, and its best move), flushed at once.
 void PrintThinking(int depth, int score, int centiseconds, int nodes, int from, int to);
+// A front end that speaks another protocol sets this to write the thinking line its own way.
+extern void (*ThinkingLine)(int depth, int score, int centiseconds, int nodes, int from, int to);
+// A front end that reads commands while the engine thinks sets this: an armed thinking search
+// calls it where it reads the clock, and unwinds (playing what it had) when it answers true.
+extern bool (*SearchInterrupt)();
 
 // The game-end test after a move played, for `side`, now to move: the game goes on, or the
 // rule that ended it (repetition first, then a bare king, stalemate, mate and the fifty-move

@@ -25,8 +25,11 @@ extern int Resign;                  // non-zero: resign when an own move scores 
 extern int Threshold;               // resign threshold in evaluation units
 extern const char *inifile;         // name of the piece-description file
 extern char IniFileName[NameSize];  // holds a name set by the option Ini File
-extern int Setup;                   // 1 when the game started from a position entered with edit
+extern int Setup;                   // how the game started: 0 from the start, EditSetup, FenSetup
 extern int SetupQ;                  // material balance of that position for its side to move
+extern int SetupR, SetupO, SetupLL, SetupFifty;      // a FEN position's phase, e.p. and counter
+constexpr int EditSetup = 1;                         // from a position entered with edit
+constexpr int FenSetup = 2;                          // from a position given with setboard
 extern signed char setupPosition[BoardSquares + 1];  // its squares, then its side to move
 extern int GamePromotion[HistorySize];               // PromPiece each move of GameHistory was played with
 extern char line[LineSize];                          // the input line being carried out
@@ -50,6 +53,8 @@ int Saturate(long long x);
 int LoadGame(const char *name);
 extern bool SectionLoaded;  // whether the last LoadGame found its section (and loaded it)
 void PrintVariants();
+// The names of the sections of `file`, each once, in file order: at most max of them.
+int ListVariants(const char *file, char (*names)[NameSize], int max);
 // The types a pawn of the loaded variant may become (bit t for type t).
 extern int PromotionChoices;
 
@@ -85,6 +90,9 @@ void EditCommand();
 void TakeBack(int n);
 // After variant NAME has loaded its section: what the interface is told about the variant.
 void TellInterfaceVariant(const char *name);
+// The position of a FEN text for the loaded variant: 1 when it has been set up (a new game
+// from it), 0 when it was refused, with nothing changed.
+int SetBoardFromFen(const char *fen);
 
 // ---- results ----
 // The game-end test after a move played, for `side`, now to move; when the game has ended its
@@ -98,5 +106,13 @@ extern FILE *Input;               // where the command lines come from: standard
 extern bool Running;              // false once quit has been carried out
 bool ReadLine();                  // next input line from Input into line; false at end of input
 void CarryOut();                  // carries out the line in line
+void MovePlayed();                // after a move D has played: record, side, snapshot
 bool LoopPass();                  // one pass of the loop; false when the program is to end
 [[noreturn]] void CommandLoop();  // the loop, then the end of the program
+
+// ---- the UCI front end ----
+// Reads the first input line into line (as ReadLine does, without reading further ahead);
+// false at end of input.
+bool ReadFirstLine();
+bool IsUciLine();             // the line in line is "uci"
+[[noreturn]] void UciLoop();  // answers that "uci" and speaks UCI to the end of the program

@@ -1,5 +1,9 @@
 // The piece-description reader: loads one variant from the file named by inifile into the
 // engine's board size and per-type tables, and lists the variants of vrnx.ini.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -115,10 +119,31 @@ bool FindSection(FILE *f, const char *name) {
   }
 }
 
-// Ends the program after a file it cannot use.
+// Ends the program after a file it cannot use: a failure, so the exit status says so.
 [[noreturn]] void Unusable() {
   std::fflush(stdout);
-  std::exit(0);
+  std::exit(1);
+}
+
+// Opens a file for reading only when it is a regular file: a FIFO (or a device) would block
+// the program or never end. `missing` tells a name that cannot be opened at all from one that
+// names something other than a file.
+FILE *OpenRegular(const char *name, bool &missing) {
+  missing = false;
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    missing = true;
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE *f = fdopen(fd, "r");
+  if (f == nullptr) close(fd);
+  return f;
 }
 
 // A file or description the engine refuses (its telluser line is sent): at start-up the
@@ -130,18 +155,19 @@ int Refuse(FILE *f, const char *name) {
   return 0;
 }
 
-// The file, and its version line (a folder opens, but reads as no version line). nullptr when
-// refused.
+// The file, and its version line (a folder, a FIFO or a device is no file of descriptions).
+// nullptr when refused.
 FILE *OpenFile() {
-  FILE *f = std::fopen(inifile, "r");
-  if (f == nullptr) {
+  bool missing;
+  FILE *f = OpenRegular(inifile, missing);
+  if (f == nullptr && missing) {
     std::printf("telluser piece-desription file '%s'  not found\n", inifile);
     return nullptr;
   }
   char version = 0;
-  if (std::fscanf(f, "version 4.8(%c)", &version) != 1 || version != 'w') {
+  if (f == nullptr || std::fscanf(f, "version 4.8(%c)", &version) != 1 || version != 'w') {
     std::printf("telluser incompatible vrnx.ini file\n");
-    std::fclose(f);
+    if (f != nullptr) std::fclose(f);
     return nullptr;
   }
   return f;
@@ -360,7 +386,8 @@ int LoadGame(const char *name) {
 }
 
 void PrintVariants() {
-  FILE *f = std::fopen("vrnx.ini", "r");
+  bool missing;
+  FILE *f = OpenRegular("vrnx.ini", missing);
   if (f == nullptr) return;
   char found[NameSize];
   bool first = true;
@@ -375,4 +402,25 @@ void PrintVariants() {
     }
   }
   std::fclose(f);
+}
+
+int ListVariants(const char *file, char (*names)[NameSize], int max) {
+  bool missing;
+  FILE *f = OpenRegular(file, missing);
+  if (f == nullptr) return 0;
+  int count = 0;
+  char found[NameSize];
+  for (;;) {
+    int r = ReadSectionName(f, found);
+    if (r == EOF) break;
+    if (r == 1) {
+      bool seen = false;
+      for (int i = 0; i < count && !seen; i++) seen = std::strcmp(names[i], found) == 0;
+      if (!seen && count < max) std::strcpy(names[count++], found);
+    } else if (!SkipLine(f)) {
+      break;
+    }
+  }
+  std::fclose(f);
+  return count;
 }

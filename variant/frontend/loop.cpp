@@ -29,17 +29,6 @@ void DropRestOfLine() {
   }
 }
 
-// After a move D has played: record it with its promotion choice, flip the side to move and
-// store the snapshot.
-void MovePlayed() {
-  GameHistory[GamePtr] = K * 256 + L;
-  GamePromotion[GamePtr] = PromPiece;
-  GamePtr += 1;
-  Side ^= BlackBit;
-  HistPtr = (HistPtr + 1) & RingMask;
-  CopyBoard(HistPtr);
-}
-
 void EngineMove() {
   if (GamePtr >= HistorySize) {
     // the game record is full: the engine cannot play on
@@ -124,7 +113,7 @@ void Hint() {
 void Protover() {
   std::printf("feature myname=\"Vornix 4.8L\"\n");
   std::printf("feature memory=1\n");
-  std::printf("feature setboard=0 ping=1 done=0\n");
+  std::printf("feature setboard=1 ping=1 done=0\n");
   std::printf("feature variants=\"");
   PrintVariants();
   std::printf("\"\n");
@@ -138,6 +127,12 @@ void Ping(const char *cmd) {
 }
 
 void Nothing(const char *) {}
+
+// setboard FEN: a new game from the position; one the variant cannot have changes nothing.
+void SetBoardCommand(const char *cmd) {
+  constexpr size_t WordLength = 8;  // "setboard"
+  if (!SetBoardFromFen(cmd + WordLength)) std::printf("tellusererror Illegal position\n");
+}
 
 // Makes `side` the side to move. When that changes the side, the skip square of the last move
 // (a double step's or a castling's) belongs to the side now to move and no longer means
@@ -184,6 +179,7 @@ const Command Commands[] = {
     {"accepted", Nothing},
     {"rejected", Nothing},
     {"random", Nothing},
+    {"?", Nothing},  // move now: the engine reads no input while it thinks, so it has moved already
     {"option", OptionCommand},
     {"go",
      [](const char *) {
@@ -197,9 +193,21 @@ const Command Commands[] = {
     {"nopost", [](const char *) { Post = 0; }},
     {"variant", VariantCommand},
     {"edit", [](const char *) { EditCommand(); }},
+    {"setboard", SetBoardCommand},
 };
 
 }  // namespace
+
+// After a move D has played: record it with its promotion choice, flip the side to move and
+// store the snapshot.
+void MovePlayed() {
+  GameHistory[GamePtr] = K * 256 + L;
+  GamePromotion[GamePtr] = PromPiece;
+  GamePtr += 1;
+  Side ^= BlackBit;
+  HistPtr = (HistPtr + 1) & RingMask;
+  CopyBoard(HistPtr);
+}
 
 void ReadCommandLine(int argc, char **argv) {
   int next = 1;

@@ -108,7 +108,7 @@ void EditCommand() {
   if (Side != e) Q = NegWrap(Q);  // from the view of the side to move
   HistPtr = 0;
   GamePtr = 0;
-  Setup = 1;
+  Setup = EditSetup;
   SetupQ = Q;
   std::memcpy(setupPosition, b, BoardSquares);
   setupPosition[SideSquare] = static_cast<signed char>(Side);
@@ -127,6 +127,13 @@ void TakeBack(int n) {
     std::memcpy(b, setupPosition, BoardSquares);
     Side = setupPosition[SideSquare];
     Q = SetupQ;
+  }
+  if (Setup == FenSetup) {
+    // a FEN position also gave its phase, its e.p. square and its move counter
+    R = SetupR;
+    O = SetupO;
+    LL = SetupLL;
+    Fifty = SetupFifty;
   }
   ClearLocksAndDepths();  // the replay marks the remaining game positions again
   const int promotion = PromPiece;

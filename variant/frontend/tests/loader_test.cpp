@@ -289,9 +289,10 @@ struct UnusableCase {
 
 class Unusable : public Loader, public testing::WithParamInterface<UnusableCase> {};
 
+// A start-up file the program cannot use is a failure: the program ends with exit status 1.
 TEST_P(Unusable, EndsTheProgram) {
   if (!GetParam().text.empty()) Write("vrnx.ini", GetParam().text);
-  EXPECT_EXIT(LoadGame(nullptr), testing::ExitedWithCode(0), "") << GetParam().what;
+  EXPECT_EXIT(LoadGame(nullptr), testing::ExitedWithCode(1), "") << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,10 +4,12 @@ program's real standard input and output.
     python3 protocol_test.py [group ...]
 """
 import os
+import shutil
+import subprocess
 import sys
 
 from vornix_session import (GREETING, ORTHODOX, SHIPPED_INI, VERSION, VORNIX, WIDE10, WIDE12, Session,
-                            run_groups, run_to_end)
+                            make_folder, run_groups, run_to_end)
 
 SANITIZED = bool(os.environ.get("CHESS_SANITIZED"))
 
@@ -38,7 +40,7 @@ def feature_lines(variants, resign=0, threshold=800, ini="vrnx.ini"):
     options[0] %= resign
     options[1] %= threshold
     options[2] %= ini
-    return ['feature myname="Vornix 4.8L"', "feature memory=1", "feature setboard=0 ping=1 done=0",
+    return ['feature myname="Vornix 4.8L"', "feature memory=1", "feature setboard=1 ping=1 done=0",
             'feature variants="%s"' % variants] + options
 
 
@@ -78,7 +80,7 @@ def quiet_commands():
                   "time 1000", "otim", "option Playing Style=Beautiful", "option Dummy Slider Example=3",
                   "option Dummy String Example=x", "option Dummy Path Example=/tmp", "option Nonsense",
                   "option  Resign=1", "option Clear Hash", "memory 1", "memory -1", "memory", "memory x",
-                  "undo", "remove"]
+                  "undo", "remove", "?"]
         expect(s.ask(*silent), [], "commands that answer nothing")
         # a line of blanks after a ping must not ping again
         expect(s.ask("ping 33", "   ", "  \t "), ["pong 33"], "blank line repeats nothing")
@@ -136,7 +138,8 @@ def start_up_files():
     ]
     for what, args, files, message in cases:
         status, lines = run_to_end(args, files, stdin="protover 2\nping 1\n")
-        expect((status, lines), (0, GREETING + [message]), what)
+        # a file the program cannot use is a failure, and its exit status says so
+        expect((status, lines), (1, GREETING + [message]), what)
 
 
 def variants():
@@ -306,6 +309,37 @@ def interface_variant():
             expect(s.ask(commands[-1]), want, " then ".join(commands))
 
 
+def conventions():
+    """--help and --version answer on standard output and exit 0; anything but a regular file
+    named vrnx.ini (a FIFO, a folder) is refused at once as incompatible, with exit status 1."""
+    for flag, first in (("--help", "Usage: vornix [EXPONENT] [FILE]"), ("--version", "vornix 1.0.0 (Vornix 4.8L)")):
+        done = subprocess.run([VORNIX, flag], capture_output=True, text=True, timeout=10, stdin=subprocess.DEVNULL)
+        expect((done.returncode, done.stdout.split("\n")[0], done.stderr), (0, first, ""), flag)
+    for kind in ("fifo", "folder"):
+        folder = make_folder({})
+        try:
+            path = os.path.join(folder, "vrnx.ini")
+            os.mkfifo(path) if kind == "fifo" else os.mkdir(path)
+            # a FIFO without a writer once blocked the program at start-up for ever
+            done = subprocess.run([VORNIX, "16"], cwd=folder, input="protover 2\n", capture_output=True,
+                                  text=True, timeout=10)
+            expect((done.returncode, done.stdout.split("\n")[:-1]), (1, GREETING + ["telluser incompatible vrnx.ini file"]),
+                   "vrnx.ini a " + kind)
+            # another file named on the command line: the variant list from vrnx.ini is empty
+            with open(os.path.join(folder, "other.ini"), "w") as f:
+                f.write(VERSION + ORTHODOX)
+            done = subprocess.run([VORNIX, "16", "other.ini"], cwd=folder, input="protover 2\nquit\n",
+                                  capture_output=True, text=True, timeout=10)
+            expect((done.returncode, 'feature variants=""' in done.stdout.split("\n")), (0, True),
+                   "variant list beside a " + kind)
+            done = subprocess.run([VORNIX, "16", "vrnx.ini"], cwd=folder, input="", capture_output=True,
+                                  text=True, timeout=10)
+            expect((done.returncode, done.stdout.split("\n")[-2]), (1, "telluser incompatible vrnx.ini file"),
+                   "a %s named on the command line" % kind)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 GROUPS = {
     "handshake": handshake,
     "quiet_commands": quiet_commands,
@@ -319,6 +353,7 @@ GROUPS = {
     "allocation": allocation,
     "edit": edit,
     "interface_variant": interface_variant,
+    "conventions": conventions,
 }
 
 if __name__ == "__main__":

@@ -56,9 +56,9 @@ ACCEPTED = [
 
 def refused_files():
     for what, text, message in REFUSED:
-        # at start-up the program ends after the line
+        # at start-up the program ends after the line, with the exit status of a failure
         status, lines = run_to_end(files={"vrnx.ini": VERSION + text}, stdin="ping 1\n")
-        expect((status, lines), (0, GREETING + [message]), "%s at start-up" % what)
+        expect((status, lines), (1, GREETING + [message]), "%s at start-up" % what)
         # later the loaded variant and the game being played stay
         ini = VERSION + WIDE10 + "Game: normal\n" + WIDE10 + "Game: bad\n" + text
         with Session(files={"vrnx.ini": ini}) as s:
@@ -274,11 +274,13 @@ def ini_cuts():
     for cut in range(1, first_section + 1):
         text = "\n".join(lines[:cut]) + "\n"
         status, out = run_to_end(args=("12",), files={"vrnx.ini": text}, stdin="sd 1\nforce\ngo\nping 1\nquit\n")
-        expect(status, 0, "start-up file cut after line %d" % cut)
         assert out[:4] == GREETING, "greeting, cut after line %d: %r" % (cut, out[:5])
         rest = out[4:]
         assert rest and (rest[-1] == "pong 1" or rest[-1].startswith("telluser")), \
             "cut after line %d: %r" % (cut, rest[-3:])
+        # a refused start-up file ends the program with the exit status of a failure
+        refused = rest[-1].startswith("telluser") and "pong 1" not in rest
+        expect(status, 1 if refused else 0, "start-up file cut after line %d" % cut)
         tried += 1
     with Session(args=("12",)) as s:
         s.ask("sd 1")
