@@ -51,6 +51,7 @@ int Saturate(long long x);
 // name nullptr: the start-up description, where a refusal ends the program. Answers 0 when
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
+extern bool SectionLoaded;  // whether the last LoadGame found its section (and loaded it)
 void PrintVariants();
 // The names of the sections of `file`, each once, in file order: at most max of them.
 int ListVariants(const char *file, char (*names)[NameSize], int max);
@@ -87,6 +88,8 @@ void NewGame();
 void VariantCommand(const char *cmd);
 void EditCommand();
 void TakeBack(int n);
+// After variant NAME has loaded its section: what the interface is told about the variant.
+void TellInterfaceVariant(const char *name);
 // The position of a FEN text for the loaded variant: 1 when it has been set up (a new game
 // from it), 0 when it was refused, with nothing changed.
 int SetBoardFromFen(const char *fen);

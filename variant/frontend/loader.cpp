@@ -357,6 +357,7 @@ bool ReadPieces(FILE *f, Tables &t) {
 
 }  // namespace
 
+bool SectionLoaded = false;
 int PromotionChoices = ~((1 << KingType) - 1);
 
 int LoadGame(const char *name) {
@@ -368,6 +369,7 @@ int LoadGame(const char *name) {
   if (name != nullptr && !FindSection(f, name)) {
     std::printf("telluser variant %s not supported\n", name);
     std::fclose(f);
+    SectionLoaded = false;
     return 1;
   }
 
@@ -379,6 +381,7 @@ int LoadGame(const char *name) {
   // a new variant: the stored search results belong to the old one
   EmptyTable();
   GiveTables(t);
+  SectionLoaded = true;
   return 1;
 }
 

@@ -25,6 +25,16 @@ int PlacedPawn(int sq, int e) {
   return e + pawn + (RowStart(sq) == pawnRow ? 0 : MovedBit);
 }
 
+// The column of the king in the variant's start position (oo), where a placed king is
+// virgin: the middle file (BW / 2) in most variants, e1 in embassy and janus, whose kings
+// castle from there.
+int KingHome(int e) {
+  const int *rank = oo + (e == 0 ? 0 : 16);
+  for (int c = 0; c < BW; c++)
+    if (rank[c] == KingType) return c;
+  return BW / 2;
+}
+
 // An edit line "Xfr": piece letter X, file f, rank r. Places the piece in colour e and
 // counts its value into the material of that colour (and the pieces' into R). The king is
 // virgin on its home square and the castling partner in a corner of its own back row, so
@@ -39,7 +49,7 @@ void PlacePiece(const char *text, int e) {
   if (t <= BlackPawn) {
     code = PlacedPawn(sq, e);
   } else if (t == KingType) {
-    code = e + KingType + (sq == backRow + BW / 2 ? 0 : MovedBit);
+    code = e + KingType + (sq == backRow + KingHome(e) ? 0 : MovedBit);
   } else if (t == RookType) {
     const bool corner = sq == backRow || sq == backRow + BW - 1;
     code = e + RookType + (corner ? 0 : MovedBit);
@@ -74,6 +84,7 @@ void VariantCommand(const char *cmd) {
   InitGame();
   Setup = 0;
   if (GamePtr == 0) CopyBoard(HistPtr);  // the new start position counts for the repetition test
+  if (SectionLoaded) TellInterfaceVariant(command);
 }
 
 // Reads the position line by line up to a line starting with a full stop (or the end of

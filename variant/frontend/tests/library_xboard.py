@@ -1,15 +1,17 @@
-"""vornix plays every variant of its shipped vrnx.ini under the real xboard, headless: one short
-self-play game per variant at a fixed search depth, checked from the PGN and the engine
+"""vornix plays every variant of its shipped vrnx.ini under the real xboard, headless: short
+self-play games per variant at a fixed search depth, checked from the PGN and the engine
 traffic (xboard_match.py: a result by the rules or xboard's long-game adjudication, no illegal
-move, no forfeit). Several games run at once; the depth limit keeps the clocks out of it.
+move, no forfeit, no false claim). Several games run at once; the depth limit keeps the
+clocks out of it. Each variant is played several times (--runs): the games differ from run to
+run, and one lucky game proves nothing.
 
-Variants xboard knows by name are played with -variant NAME. For the others xboard gets the
-variant name (which it passes on to the first engine), the board width, a piece table that
-holds the variant's letters, the start position, no legality test of its own, and an init
-string that names the variant for the second engine (xboard 4.9 sends that one an empty
-variant name, which vornix refuses, keeping the variant it has):
+Every variant is started as a person starts it, with -variant NAME and nothing else, and xboard
+tests legality. For a name xboard does not know, vornix answers variant with a setup line and
+piece lines, so xboard sets up the board and judges the moves by the engine's rules. Where
+xboard cannot be told a rule, the game is played with xboard's legality test off and the
+reason is printed (UNTOLD):
 
-    python3 library_xboard.py [--jobs N] [--out DIR] [--screenshot VARIANT] [VARIANT ...]
+    python3 library_xboard.py [--jobs N] [--runs N] [--out DIR] [--screenshot VARIANT] [VARIANT ...]
 
 With --screenshot it also saves a picture of xboard's window showing vornix in that variant
 (a game on the clock, photographed a few seconds in) as OUT/VARIANT.png (ImageMagick's import).
@@ -27,87 +29,47 @@ from vornix_session import SHIPPED_INI, VORNIX, vornix_or_skip
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MATCH = os.path.join(os.path.dirname(HERE), "..", "..", "tests", "harness", "xboard_match.py")
-XBOARD_NAMES = {"normal", "nocastle", "capablanca", "gothic", "janus", "knightmate", "shatranj",
-                "berolina", "cylinder"}
-# Names xboard knows whose rules it gets wrong (xboard 4.9.1 forfeits legal Berolina pawn moves
-# and legal moves across the cylinder's a/h edge): the engine judges legality there.
-XBOARD_WRONG_RULES = {"berolina", "cylinder"}
-# Any table with every letter of the library: xboard tests no legality here, it only has to
-# know the letters to set up the position and relay the moves.
-PIECE_TABLE = "PNBRQACJMEHDG.......Kpnbrqacjmehdg.......k"
+# Variants whose rules xboard 4.9.1 cannot be told: it judges them wrongly with legality
+# testing on, and the engine is then the judge (measured; docs/vornix.md).
+UNTOLD = {
+    "cylinder": "xboard cannot be told the wrap across the a/h edge: by its own cylinder rules it "
+                "forfeits legal moves, and the o modifier needs a king line with castling (oKO2), "
+                "with which xboard misjudges mates",
+}
 LONG_GAME_MOVES = 30
 
 
 def sections(path):
-    """{name: (width, white rank letters, black rank letters)} of a piece-description file."""
-    out, name, items = {}, None, []
-
-    def close():
-        if name is None or not items:
-            return
-        width = int(items[0].split("x")[0])
-        ranks = [int(x) for x in items[1:1 + 2 * width]]
-        letters, types = {}, 0
-        for item in items[1 + 2 * width:]:
-            if len(item) > 2 and item[1] == ":":
-                types += 1
-                letters[types] = item[0].upper()
-            elif "=" in item:
-                continue  # a rule line (promotion=q, castling=cg, ...)
-            elif "," not in item:
-                break
-        out[name] = (width, "".join(letters[t] for t in ranks[:width]),
-                     "".join(letters[t] for t in ranks[width:]))
-
+    """The section names of a piece-description file, in file order."""
     with open(path) as f:
-        for line in f:
-            if line.startswith("Game:"):
-                close()
-                name, items = line.split()[1], []
-            elif name is not None:
-                items += line.split()
-    close()
-    return out
+        return [line.split()[1] for line in f if line.startswith("Game:") and len(line.split()) > 1]
 
 
-def start_fen(width, white, black):
-    empty = str(width)
-    return "%s/%s/%s/%s/%s/%s/%s/%s w KQkq - 0 1" % (black.lower(), "p" * width, empty, empty, empty,
-                                                    empty, "P" * width, white)
-
-
-def xboard_line(name, width, white, black, fen_file):
+def xboard_line(name):
     """The xboard arguments that play the variant `name`."""
-    if name in XBOARD_WRONG_RULES:
+    if name in UNTOLD:
         return ["-variant", name, "-testLegality", "false"]
-    if name in XBOARD_NAMES:
-        return ["-variant", name]
-    with open(fen_file, "w") as f:
-        f.write(start_fen(width, white, black) + "\n")
-    return ["-variant", name, "-testLegality", "false", "-boardWidth", str(width),
-            "-pieceToCharTable", PIECE_TABLE, "-lpf", fen_file,
-            "-secondInitString", "new\\nvariant %s\\n" % name]
+    return ["-variant", name]
 
 
 WINDOW = "376x382+0+0"  # xboard's window on a ten-file board, at the display's corner
 SCREENSHOT_AFTER = 8  # seconds into a game on a one-minute clock: a few moves played
 
 
-def screenshot(name, library, out):
+def screenshot(name, out):
     """Play `name` under xboard on a virtual display and photograph the display; the path of
     the picture, or None when a program is missing."""
     xboard, xvfb, grab = (shutil.which(p, path=os.environ.get("PATH", "") + ":/usr/games")
                           for p in ("xboard", "xvfb-run", "import"))
     if not (xboard and xvfb and grab):
         return None
-    width, white, black = library[name]
     picture = os.path.join(out, name + ".png")
     engine = VORNIX + " 18"
     folder = os.path.dirname(VORNIX)
     home = tempfile.mkdtemp(prefix="xboard-home-")
     args = [xboard, "-fcp", engine, "-fd", folder, "-scp", engine, "-sd", folder, "-matchMode", "true",
             "-matchGames", "1", "-tc", "1", "-inc", "0", "-saveSettingsOnExit", "false",
-            "-soundProgram", "", "-xexit"] + xboard_line(name, width, white, black, os.path.join(out, name + ".fen"))
+            "-soundProgram", "", "-xexit"] + xboard_line(name)
     script = ("%s & x=$!; sleep %d; %s -display \"$DISPLAY\" -window root -crop %s +repage %s; kill $x; wait $x"
               % (" ".join(shlex.quote(a) for a in args), SCREENSHOT_AFTER, shlex.quote(grab), WINDOW, shlex.quote(picture)))
     try:
@@ -123,24 +85,30 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--out", default=None)
     parser.add_argument("--depth", type=int, default=2)
+    parser.add_argument("--runs", type=int, default=3, help="games per variant, in one match (1 when sanitized)")
     parser.add_argument("--screenshot", default=None, help="a variant to photograph under xboard")
     parser.add_argument("variants", nargs="*")
     args = parser.parse_args()
     vornix_or_skip()
     if os.environ.get("CHESS_SANITIZED"):
         args.depth = 1  # the slower engines: the shallowest search, same checks
+        args.runs = 1
     out = args.out or os.path.join(os.getcwd(), "library-xboard")
     os.makedirs(out, exist_ok=True)
     library = sections(SHIPPED_INI)
-    names = args.variants or list(library)
+    names = args.variants or library
     engine = VORNIX + " 18"
+    for name in names:
+        if name in UNTOLD:
+            print("%-13s legality test off: %s" % (name, UNTOLD[name]))
 
     def play(name):
-        width, white, black = library[name]
-        extra = xboard_line(name, width, white, black, os.path.join(out, name + ".fen"))
-        cmd = [sys.executable, MATCH, "--first", engine, "--second", engine, "--games", "1",
+        # the games of one match differ: the engine's opening moves have a random term
+        extra = xboard_line(name)
+        cmd = [sys.executable, MATCH, "--first", engine, "--second", engine, "--games", str(args.runs),
                "--tc", "5", "--inc", "0", "--out", out, "--name", name, "--timeout", "600", "--",
-               "-searchDepth", str(args.depth), "-adjudicateDrawMoves", str(LONG_GAME_MOVES)] + extra
+               "-searchDepth", str(args.depth), "-adjudicateDrawMoves", str(LONG_GAME_MOVES),
+               "-matchPause", "200"] + extra
         done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         return name, done.returncode, done.stdout
 
@@ -148,13 +116,13 @@ def main():
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for name, status, text in pool.map(play, names):
             lines = [l for l in text.splitlines() if l.startswith(("game ", "FAIL", "SKIP"))]
-            print("%-13s %s" % (name, " | ".join(lines) or text[-300:]))
+            print("%-15s %s" % (name, " | ".join(lines) or text[-300:]))
             if status == 77:
                 return 77
             if status != 0:
                 failed.append(name)
     if args.screenshot:
-        picture = screenshot(args.screenshot, library, out)
+        picture = screenshot(args.screenshot, out)
         if picture is None:
             print("%s: xboard, xvfb-run or import (Debian package imagemagick) missing" %
                   ("FAIL" if os.environ.get("CI") else "no screenshot"))

@@ -147,7 +147,11 @@ def variants():
         "Game: Normal\n" + WIDE12 + "Game: huge\n8x8\n0 0 0 0 3 0 0 0\n0 0 0 0 3 0 0 0\n" + \
         "".join("%s:100\n1,7\n" % chr(ord("A") + t) for t in range(16))
     with Session(files={"vrnx.ini": ini}) as s:
-        expect(s.ask("variant wide"), [], "variant wide")
+        # a name xboard does not know: the board, the piece table and the start position for the
+        # interface, and the pieces whose moves differ from the interface's own (the king)
+        expect(s.ask("variant wide"), ["setup (PNBRQ................Kpnbrq................k) 10x8+0_fairy "
+                                       "rnbqnkbnbr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQNKBNBR w KQkq - 0 1",
+                                       "piece K& KO2"], "variant wide")
         board = s.board()
         expect(board[0], "rnbqnkbnbr", "10 files")
         expect(s.ask("variant nothere"), ["telluser variant nothere not supported"], "missing variant")
@@ -155,10 +159,12 @@ def variants():
         expect(s.ask("variant"), ["telluser variant variant not supported"], "variant without a name")
         expect(s.ask("variant huge"), ["telluser too many piece types, more than 15"], "16 types")
         expect(s.board()[0], "rnbqnkbnbr", "the current variant stays after a refusal")
-        expect(s.ask("variant Normal"), [], "a name differs in case")
+        got = s.ask("variant Normal")
+        expect([l.split()[0] for l in got], ["setup", "piece"], "a name differs in case: one xboard does not know")
         expect(s.board()[0], "rnbqnbkbnqnr", "Normal is another section")
         expect(s.ask("new"), [], "new")
         expect(s.board(), START, "new loads normal")
+        expect(s.ask("variant normal"), [], "variant normal: xboard knows it, nothing more is sent")
         long_name = "x" * 200
         expect(s.ask("variant " + long_name), ["telluser variant %s not supported" % long_name], "long name")
     # new asks for normal: a file without it keeps the loaded variant
@@ -257,6 +263,50 @@ def edit():
                            "....*...", "....K..."], "edited position")
         s.ask("edit", "Rh1", ".")  # without # the board stays
         expect(s.board()[7], "....K..R", "placed on the kept board")
+    # A king placed on its start square keeps its castling, also off the middle file: embassy's
+    # king castles from e1 to h1 and b1 (xboard sends the start position of a variant it was
+    # told with setup through edit).
+    for castling in ("e1h1", "e1b1"):
+        with Session() as s:
+            s.ask("variant embassy", "force")
+            s.ask("edit", "#", "Ke1", "Ra1", "Rj1", "Pa2", "c", "Ke8", "Ra8", "Rj8", "Pj7", ".")
+            expect(s.ask(castling), [], "embassy castling %s after edit" % castling)
+
+
+# What vornix tells the interface after variant NAME, with the shipped vrnx.ini: for a name
+# xboard does not know the board, piece table and start position and the pieces whose moves
+# differ from xboard's own (riders as N0, a double-stepping pawn's captures with e); for a
+# known name nothing, but the berolina pawn. (xboard's own judgement of these lines:
+# tests/library_xboard.py.)
+INTERFACE_VARIANTS = [
+    (["variant embassy"],
+     ["setup (PNBRQ..AC............Kpnbrq..ac............k) 10x8+0_fairy "
+      "rnbqkcabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQKCABNR w KQkq - 0 1"]),
+    (["variant nightrider"],
+     ["setup (PNBRQ................Kpnbrq................k) 8x8+0_fairy "
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "piece N& N0"]),
+    (["variant cannons"],
+     ["setup (PNBRQ......C.........Kpnbrq......c.........k) 10x8+0_fairy "
+      "rnbcqkcbnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBCQKCBNR w KQkq - 0 1"]),
+    (["variant chaturanga"],
+     ["setup (PNBRQ................Kpnbrq................k) 8x8+0_fairy "
+      "rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
+      "piece P& fmWfcF", "piece K& K", "piece B& A", "piece Q& F"]),
+    (["variant twelve", "variant almost"],
+     ["setup (PNBR....C............Kpnbr....c............k) 8x8+0_fairy "
+      "rnbckbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBCKBNR w KQkq - 0 1"]),
+    (["variant berolina"], ["piece P& fmFifmnAfceW"]),
+    (["variant cylinder"], []),
+    (["variant capablanca"], []),
+]
+
+
+def interface_variant():
+    for commands, want in INTERFACE_VARIANTS:
+        with Session() as s:
+            for c in commands[:-1]:
+                s.ask(c)
+            expect(s.ask(commands[-1]), want, " then ".join(commands))
 
 
 def conventions():
@@ -302,6 +352,7 @@ GROUPS = {
     "memory": memory,
     "allocation": allocation,
     "edit": edit,
+    "interface_variant": interface_variant,
     "conventions": conventions,
 }
 

@@ -292,8 +292,17 @@ def ini_cuts():
             with open(os.path.join(s.folder, name), "w") as f:
                 f.write("\n".join(lines[:cut]) + "\n")
             got = s.ask("option Ini File=" + name, "variant " + section)
-            assert all(l.startswith("telluser") for l in got), "section %s cut after line %d: %r" % (section, cut, got)
-            if not got:
+            told = [l for l in got if l.startswith(("setup (", "piece "))]
+            refused = [l for l in got if l.startswith("telluser")]
+            assert len(told) + len(refused) == len(got) and not (told and refused), \
+                "section %s cut after line %d: %r" % (section, cut, got)
+            for l in told:
+                # what the interface is told holds only the letters of the section's table
+                if l.startswith("setup ("):
+                    table, fen = l[len("setup ("):].split(")")[0], l.split()[3]
+                    assert all(c in table for c in fen.split()[0] if c.isalpha()), \
+                        "section %s cut after line %d: %r" % (section, cut, l)
+            if not refused:
                 answer = [l for l in s.ask("force", "go", "force", timeout=30) if not l[:1].isdigit()]
                 assert all(l.startswith(("move ", "resign", "1-0", "0-1", "1/2-1/2", "telluser")) for l in answer), \
                     "section %s cut after line %d: engine said %r" % (section, cut, answer)

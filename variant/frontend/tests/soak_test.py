@@ -72,7 +72,8 @@ def play_game(engines, variant, depth, plies, ref, timeout, tag):
         for line in ("new", "variant " + variant, "force", "sd %d" % depth, "st 1"):
             eng.send(line)
     for eng in engines:
-        said = settle(eng, tag, timeout)
+        # variant tells the interface the board and the pieces (setup and piece lines): nothing else
+        said = [l for l in settle(eng, tag, timeout) if not l.startswith(("setup (", "piece "))]
         if said:
             raise SoakFault("%s: set-up answered %r" % (variant, said))
     moves = []
