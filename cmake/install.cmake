@@ -52,7 +52,7 @@ foreach(engine ${CHESS_PROTOCOL_ENGINES})
 endforeach()
 
 set(CPACK_PACKAGE_NAME chessfamily)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "chessfamily maintainers <chessfamily@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Nine small chess engines: a variant XBoard engine, orthodox XBoard engines, console engines")
 set(CPACK_GENERATOR DEB)

@@ -44,9 +44,9 @@ def check_no_table():
 
 
 def package_version():
-    """The Debian package's version, which --version names."""
-    with open(os.path.join(os.path.dirname(__file__), "..", "..", "cmake", "install.cmake")) as f:
-        return re.search(r"set\(CPACK_PACKAGE_VERSION ([0-9.]+)\)", f.read()).group(1)
+    """The project's version (the Debian package's too), which --version names."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "CMakeLists.txt")) as f:
+        return re.search(r"project\(chessfamily VERSION ([0-9.]+) ", f.read()).group(1)
 
 
 def check_help():

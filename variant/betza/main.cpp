@@ -10,11 +10,25 @@
 
 namespace {
 
+constexpr const char *UsageText =
+    "usage: vrnx-betza [--black] BETZA\n"
+    "       vrnx-betza --describe FILE [SECTION]\n";
+
+// A call the tool does not understand: the usage on standard error, status 2.
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vrnx-betza [--black] BETZA\n"
-               "       vrnx-betza --describe FILE [SECTION]\n");
+  std::fputs(UsageText, stderr);
   return 2;
+}
+
+// --help: the usage and what the two forms do, on standard output, status 0.
+int Help() {
+  std::fputs(UsageText, stdout);
+  std::fputs(
+      "Writes the vrnx.ini step lines of a piece given in Betza's notation (--black: for\n"
+      "Black's pawn, forward towards rank 1), or describes every piece of a section of a\n"
+      "piece-description file in Betza's notation. See man 6 vrnx-betza.\n",
+      stdout);
+  return 0;
 }
 
 int Fail(const std::string &why) {
@@ -25,6 +39,11 @@ int Fail(const std::string &why) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Help();
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vrnx-betza %s\n", CHESS_VERSION);
+    return 0;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "--describe") == 0 && argc <= 4) {
     betza::Section section;
     std::string error, text;

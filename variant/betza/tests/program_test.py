@@ -48,6 +48,10 @@ def main():
         check(rc == 1 and out == "" and words in err, f"{args}: rc {rc} out {out!r} err {err!r}")
     rc, out, err = run()
     check(rc == 2 and "usage" in err, f"no arguments: rc {rc} err {err!r}")
+    rc, out, err = run("--help")
+    check(rc == 0 and out.startswith("usage: vrnx-betza") and err == "", f"--help: rc {rc} out {out!r} err {err!r}")
+    rc, out, err = run("--version")
+    check(rc == 0 and out.startswith("vrnx-betza ") and err == "", f"--version: rc {rc} out {out!r} err {err!r}")
 
     # A description the engine's reader refuses: its words on standard error, status 1,
     # nothing on standard output, for the start-up description and for a named section.
