@@ -50,25 +50,43 @@ int ProtocolVersion = 1;
 // The position that take-back replays the game record from: the start position, or the
 // one that edit set up. Moves recorded before it cannot be taken back.
 struct Base {
-  bool edited;  // false: the start position
-  int moves;    // moves of the record played before it
-  int side;     // side to move when its first move was played
-  signed char board[BoardCells];
-  int q, o, r, fifty, underProm;
+  bool edited;      // false: the start position
+  int moves;        // moves of the record played before it
+  GamePosition at;  // the position, with the side to move when its first move was played
 } Start;
+
+}  // namespace
+
+GamePosition CurrentPosition() {
+  GamePosition p;
+  std::memcpy(p.board, b, sizeof b);
+  p.side = Side;
+  p.q = Q;
+  p.o = O;
+  p.r = R;
+  p.fifty = Fifty;
+  p.underProm = UnderProm;
+  return p;
+}
+
+void PutPosition(const GamePosition &p) {
+  std::memcpy(b, p.board, sizeof b);
+  Side = p.side;
+  Q = p.q;
+  O = p.o;
+  R = p.r;
+  Fifty = p.fifty;
+  UnderProm = p.underProm;
+}
+
+namespace {
 
 // The position on the board becomes the one take-back replays from, after `moves` moves of
 // the record (edit keeps the moves before it, setboard starts a new record).
 void KeepStart(int moves) {
   Start.edited = true;
   Start.moves = moves;
-  Start.side = Side;
-  std::memcpy(Start.board, b, sizeof b);
-  Start.q = Q;
-  Start.o = O;
-  Start.r = R;
-  Start.fifty = Fifty;
-  Start.underProm = UnderProm;
+  Start.at = CurrentPosition();
 }
 
 // Set by edit, white and black: the side to move may be able to capture the king, a
@@ -121,7 +139,7 @@ void PrintMove(int from, int to) {
 // the move is played and counted but not stored (take-back then stops working).
 void RecordMove(int from, int to, bool engine = false) {
   Unchecked = false;
-  if (GamePtr == Start.moves) Start.side = 24 - Side;  // the side that played it
+  if (GamePtr == Start.moves) Start.at.side = 24 - Side;  // the side that played it
   if (GamePtr < HistorySize) {
     GameHistory[GamePtr] = from * 256 + to;
     GamePromotion[GamePtr] = (PromPiece & 255) | (engine ? EngineMoved : 0);
@@ -271,13 +289,7 @@ void TakeBack(int n) {
     std::memset(HistoryBoards[(HistPtr + k) & (HistorySize - 1)], 0, SnapshotBytes);
   InitGame();
   if (Start.edited) {
-    std::memcpy(b, Start.board, sizeof b);
-    Side = Start.side;
-    Q = Start.q;
-    O = Start.o;
-    R = Start.r;
-    Fifty = Start.fifty;
-    UnderProm = Start.underProm;
+    PutPosition(Start.at);
     if constexpr (EditionC) ClearLocks();
   }
   const int promotion = PromPiece;
@@ -547,9 +559,7 @@ int SetBoardFromFen(const char *fen) {
   if (fifty < 0 || FenNumber(full) < 0) return 0;
 
   // Set it up, keeping the game position for a refusal.
-  signed char oldBoard[BoardCells];
-  std::memcpy(oldBoard, b, sizeof b);
-  const int oldSide = Side, oldQ = Q, oldO = O, oldR = R, oldFifty = Fifty, oldUnderProm = UnderProm;
+  const GamePosition old = CurrentPosition();
   for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
   for (int sq = 0; sq < 128; ++sq) {
     if (letterAt[sq] < 0) continue;
@@ -584,13 +594,7 @@ int SetBoardFromFen(const char *fen) {
   const bool capturable = KingCapturable();
   if constexpr (EditionC) ClearLocks();
   if (capturable) {
-    std::memcpy(b, oldBoard, sizeof b);
-    Side = oldSide;
-    Q = oldQ;
-    O = oldO;
-    R = oldR;
-    Fifty = oldFifty;
-    UnderProm = oldUnderProm;
+    PutPosition(old);
     return 0;
   }
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "board.h"
+
 constexpr int HistorySize = 1024;  // moves in the game record, snapshots in the ring
 constexpr int SnapshotBytes = 64;
 
@@ -26,6 +28,16 @@ int RunDriver(int argc, char **argv);
 // that the loop can run many times in one process.
 int RunDriverFrom(std::FILE *in, int argc, char **argv);
 void ResetDriver();
+
+// What the board holds of a game beside its record: the squares and the game scalars. Kept
+// where a position must come back (the position take-back replays from, a refused setboard,
+// the game position after a UCI search) and put back with PutPosition.
+struct GamePosition {
+  signed char board[BoardCells];
+  int side, q, o, r, fifty, underProm;
+};
+GamePosition CurrentPosition();
+void PutPosition(const GamePosition &p);
 
 // The position of a FEN line (pieces, side to move, castling rights, e.p. square, half-move
 // clock), with a new game record from it: 1. A position no game can reach is refused: 0,

@@ -199,9 +199,7 @@ void Go(const char *line) {
   StopRequested = QuitRequested = false;
 
   // The game position, back after the search has played its move on the board.
-  signed char board[BoardCells];
-  std::memcpy(board, b, sizeof b);
-  const int side = Side, q = Q, o = O, r = R, fifty = Fifty, underProm = UnderProm;
+  const GamePosition game = CurrentPosition();
   const int post = Post;
   Post = 1;
   UciSearching = true;
@@ -221,19 +219,13 @@ void Go(const char *line) {
     HandleDuring(Line);
   }
   if (found == I) {
-    const bool promotion = (board[K] & 7) < 3 && ((L >> 4) == 0 || (L >> 4) == 7);
+    const bool promotion = (game.board[K] & 7) < 3 && ((L >> 4) == 0 || (L >> 4) == 7);
     std::printf("bestmove %c%c%c%c%s\n", FileOf(K), RankOf(K), FileOf(L), RankOf(L), promotion ? "q" : "");
   } else {
     std::fputs("bestmove 0000\n", stdout);
   }
   std::fflush(stdout);
-  std::memcpy(b, board, sizeof b);
-  Side = side;
-  Q = q;
-  O = o;
-  R = r;
-  Fifty = fifty;
-  UnderProm = underProm;
+  PutPosition(game);
   MaxDepth = 97;
   DepthLimitGiven = false;
 }
