@@ -85,6 +85,9 @@ void GoClock();
 
 // ---- new game, variants, set-up and take-back ----
 void NewGame();
+// A new game from the start position InitGame has set up: an empty record, the clock of a new
+// game, and the start position as the repetition test's first snapshot.
+void StartRecord();
 void VariantCommand(const char *cmd);
 void EditCommand();
 void TakeBack(int n);

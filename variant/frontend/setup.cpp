@@ -65,17 +65,21 @@ void PlacePiece(const char *text, int e) {
 
 }  // namespace
 
-void NewGame() {
-  if (!LoadGame("normal")) return;  // a refused file: the game being played goes on
-  InitGame();
+void StartRecord() {
   Setup = 0;
   GamePtr = 0;
   HistPtr = 0;
-  EngineSide = 16;
   TimeLeft = ControlTime;
   MovesLeft = ControlMoves;
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
   CopyBoard(0);  // the start position counts for the repetition test
+}
+
+void NewGame() {
+  if (!LoadGame("normal")) return;  // a refused file: the game being played goes on
+  InitGame();
+  StartRecord();
+  EngineSide = 16;
 }
 
 void VariantCommand(const char *cmd) {

@@ -178,13 +178,7 @@ void NewUciGame() {
     EmptyTable();
   }
   InitGame();
-  Setup = 0;
-  GamePtr = 0;
-  HistPtr = 0;
-  TimeLeft = ControlTime;
-  MovesLeft = ControlMoves;
-  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
-  CopyBoard(0);  // the start position counts for the repetition test
+  StartRecord();
   std::strcpy(Start, "startpos");
   MoveCount = 0;
 }
