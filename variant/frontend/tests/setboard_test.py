@@ -8,6 +8,7 @@ import sys
 
 from referee import Referee, find_referee
 from vornix_session import Session, run_groups
+from xboard_game import board_width
 
 SKIP = 77
 FILES = "abcdefghijkl"
@@ -23,20 +24,6 @@ POSITIONS = [
     ("capablanca", "capablanca", "r4k3r/ppp1pppppp/10/10/2Pp6/10/PP1PPPPPPP/R4K3R b Kk c3 0 9"),
     ("gothic", "gothic", "rnbqckab1r/1pp1pppppp/p6n2/3pP5/10/7N2/PPPP1PPPPP/RNBQCKAB1R w KQkq d6 0 4"),
 ]
-
-
-def fen_width(fen):
-    """Files of the board of a FEN: the squares of its first rank."""
-    width, run = 0, ""
-    for ch in fen.split("/")[0] + "/":
-        if ch.isdigit():
-            run += ch
-            continue
-        width += int(run) if run else 0
-        run = ""
-        if ch != "/":
-            width += 1
-    return width
 
 
 def square_names(width):
@@ -74,7 +61,7 @@ def engine_moves(s, fen, width):
 def legal_moves():
     failures = 0
     for variant, ref_name, fen in POSITIONS:
-        width = fen_width(fen)
+        width = board_width(fen)
         with Session(args=("18",)) as s, Referee(ref_name) as ref:
             s.ask("new", "force", "variant " + variant) if variant != "normal" else s.ask("new", "force")
             got = engine_moves(s, fen, width)
