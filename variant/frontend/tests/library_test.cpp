@@ -70,7 +70,21 @@ const Variant Library[] = {
     {"grasshopper", ByHand, "", "qrbng", "RNBGQKGBNR", "RNBGQKGBNR", 30},
     {"cannon", FairyOwn, "cannon", "qrbc", "RCBQKBCR", "RCBQKBCR", 18},
     {"dragonhorse", FairyOwn, "dragonhorse", "qrnh", "RNHQKHNR", "RNHQKHNR", 20},
+    {"kingofthehill", FairyBuiltIn, "kingofthehill", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"3check", FairyBuiltIn, "3check", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"5check", FairyBuiltIn, "5check", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"antichess", FairyBuiltIn, "antichess", "qrbnk", "RNBQKBNR", "RNBQKBNR", 20},
+    {"giveaway", FairyBuiltIn, "giveaway", "qrbnk", "RNBQKBNR", "RNBQKBNR", 20},
+    {"extinction", FairyBuiltIn, "extinction", "qrbnk", "RNBQKBNR", "RNBQKBNR", 20},
+    {"kinglet", FairyBuiltIn, "kinglet", "k", "RNBQKBNR", "RNBQKBNR", 20},
+    {"threekings", FairyBuiltIn, "threekings", "qrbn", "KNBQKBNK", "KNBQKBNK", 20},
 };
+
+// The sections without a royal piece: the king is an ordinary piece there.
+bool WithoutRoyal(const std::string &name) {
+  return name == "antichess" || name == "giveaway" || name == "extinction" || name == "kinglet" ||
+         name == "threekings";
+}
 
 // The variants of the tests' own for fairy-stockfish, with its built-in piece types.
 std::string FairyFile() { return FAIRY_VARIANTS; }
@@ -144,7 +158,12 @@ TEST_P(LibrarySection, LoadsTheDeclaredBoard) {
   Load(v);
   ASSERT_EQ(BW, static_cast<int>(std::string(v.white).size())) << v.name;
   EXPECT_EQ(BH, 8);
-  EXPECT_LT(w[3], 0) << "royal piece";
+  if (WithoutRoyal(v.name)) {
+    EXPECT_GT(w[3], 0) << "the king is an ordinary piece";
+    EXPECT_EQ(RoyalFree, 1);
+  } else {
+    EXPECT_LT(w[3], 0) << "royal piece";
+  }
   for (int c = 0; c < BW; c++) {
     EXPECT_EQ(Letter(b[112 + c]), v.white[c]) << v.name << " white, file " << c;
     EXPECT_EQ(Letter(b[c]), v.black[c]) << v.name << " black, file " << c;
@@ -189,9 +208,11 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
   std::sort(letters.begin(), letters.end());
   EXPECT_EQ(choices, letters) << v.name << " promotion choices";
   const int wide = BW > 8;
-  const int depth = Sanitized() || wide ? 3 : 4;
+  // a section with rules beyond mate has every move judged by D: one ply less
+  const int depth = (Sanitized() || wide ? 3 : 4) - (ExtraRules ? 1 : 0);
   EXPECT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth)) << v.name << " start, depth " << depth;
-  const int games = Sanitized() ? 1 : 3, plies = Sanitized() ? 24 : 60;
+  // (one game where D judges every move of the perft: a rule beyond mate)
+  const int games = Sanitized() || ExtraRules ? 1 : 3, plies = Sanitized() ? 24 : 60;
   for (int seed = 1; seed <= games; seed++) {
     vt::NewGame();
     std::mt19937 rng(static_cast<unsigned>(seed));
@@ -207,7 +228,7 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
       }
       if (expected.empty()) break;
       ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " seed " << seed << " after: " << moves;
-      if (ply % 12 == 11) {
+      if (ply % (ExtraRules ? 24 : 12) == 11) {
         ASSERT_EQ(vt::Perft(2, v.promotion), ref.Perft(moves, 2))
             << v.name << " seed " << seed << " after: " << moves;
       }
@@ -315,11 +336,24 @@ std::vector<std::string> PromotionRows(int width) {
   sevenths[1] = sevenths[static_cast<size_t>(width) - 2] = 'P';
   seconds[1] = seconds[static_cast<size_t>(width) - 2] = 'p';
   std::string whiteKing = empty, blackKing = empty;
-  whiteKing[3] = 'K';
+  whiteKing[GoalRule ? 2 : 3] = 'K';  // off the goal squares of king of the hill
   blackKing[6] = 'k';
   std::string top = back;
   for (char &c : top) c = static_cast<char>(std::tolower(c));
   return {top, sevenths, empty, blackKing, whiteKing, empty, seconds, back};
+}
+
+// The referee's FEN of a check-counting variant holds the checks each side still has to give.
+std::string ForReferee(std::string fen) {
+  if (!CheckLimit) return fen;
+  std::istringstream in(fen);
+  std::string placement, side, castling, ep;
+  in >> placement >> side >> castling >> ep;
+  std::string rest;
+  std::getline(in, rest);
+  const std::string left =
+      std::to_string(CheckLimit - ChecksGiven[0]) + "+" + std::to_string(CheckLimit - ChecksGiven[1]);
+  return placement + " " + side + " " + castling + " " + ep + " " + left + rest;
 }
 
 class LibraryPromotion : public testing::TestWithParam<Variant> {};
@@ -334,12 +368,18 @@ TEST_P(LibraryPromotion, AgreesWithFairyStockfish) {
     std::string fen = RowsFen(rows, side);
     fen.replace(fen.find(" KQkq"), 5, " -");
     vt::SetPosition(rows, side);
-    const int depth = BW > 8 || Sanitized() ? 2 : 3;
+    fen = ForReferee(fen);
+    const int depth = BW > 8 || Sanitized() || ExtraRules ? 2 : 3;
     ASSERT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth, fen)) << v.name << " " << fen;
     std::mt19937 rng(static_cast<unsigned>(side + 7));
     std::string moves;
     for (int ply = 0; ply < (Sanitized() ? 6 : 16); ply++) {
       const std::vector<std::string> expected = ref.Legal(moves, fen);
+      if (GameEndByRule(Side) != GameGoesOn) {
+        // a rule has ended the game: the referee has no move either
+        ASSERT_TRUE(expected.empty()) << v.name << " " << fen << " moves " << moves;
+        break;
+      }
       ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " " << fen << " moves " << moves;
       if (expected.empty()) break;
       const std::string m = expected[rng() % expected.size()];
@@ -423,6 +463,10 @@ std::string EngineEnding() {
     case GameGoesOn: return "";
     case Checkmate:
     case StalemateLoses:
+    case StalemateWins:
+    case GoalReached:
+    case ChecksWin:
+    case ExtinctionWin:
     case BareKingWin: return "decisive";
     default: return "draw";
   }

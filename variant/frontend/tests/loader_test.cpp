@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"promotion_without_type_7", "promotion=nr\n",
                  "telluser promotion=nr: leaves out the promotion piece of type 7\n"},
         RuleCase{"promotion_empty", "promotion=\n", "telluser promotion=: no piece named\n"},
-        RuleCase{"stalemate_win", "stalemate=win\n", "telluser stalemate=win: not draw or loss\n"},
+        RuleCase{"stalemate_lose", "stalemate=lose\n", "telluser stalemate=lose: not draw, loss or win\n"},
         RuleCase{"bareking_other", "bareking=yes\n", "telluser bareking=yes: not loss, draw or none\n"},
         RuleCase{"castling_off_board", "castling=ci\n", "telluser castling=ci: not two files of the board\n"},
         RuleCase{"castling_one_file", "castling=c\n", "telluser castling=c: not two files of the board\n"},
