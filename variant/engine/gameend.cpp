@@ -127,15 +127,12 @@ int RuleEnd(int side) {
     const int mine = side ? GoalBlack : GoalWhite, theirs = mover ? GoalBlack : GoalWhite;
     if ((on & mine) && (on & theirs)) return GoalDraw;
     if (on & mine) {
-      Winner = side;  // Black has not answered White's arrival with its own
+      Winner = side;  // the other side has not answered the arrival with its own
       return GoalReached;
     }
     if (on & theirs) {
-      if (!(GoalAnswer && mover == 0)) return GoalReached;
-      // Black's one move to reach the goal too: the game goes on while it has one (a move that
-      // does not reach the goal scores as White's win).
-      K = I;
-      if (ReportBestMove(side, RootDepth) > -I / 2) return GameGoesOn;
+      // the side to move has one move to reach its goal too: the game ends after it
+      if (GoalAnswer) return GameGoesOn;
       return GoalReached;
     }
   }

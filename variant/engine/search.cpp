@@ -448,7 +448,7 @@ int RuleNode(int side, int alpha, int beta, int eval, int epSquare, int lastTo, 
     const int on = rules::OnGoal();
     const int mine = side ? GoalBlack : GoalWhite, theirs = mover ? GoalBlack : GoalWhite;
     if ((on & mine) && (on & theirs)) verdict = Drawn;
-    else if (on & theirs) verdict = GoalAnswer && mover == 0 ? 0 : Lost;
+    else if (on & theirs) verdict = GoalAnswer ? 0 : Lost;  // with an answer, the game goes on
     else if (on & mine) verdict = Won;
   }
   if (!verdict && check && CheckLimit && ChecksGiven[moverIndex] + 1 >= CheckLimit) verdict = Lost;

@@ -91,7 +91,7 @@ constexpr int StalemateWon = I - 2;
 extern int ExtraRules;          // 1: one of the rules below is on
 extern int GoalRule;            // 1: Goal names squares
 extern unsigned char Goal[S];   // GoalWhite / GoalBlack: the royal piece reaching the square wins
-extern int GoalAnswer;          // 1: after White reaches the goal, Black has one move to reach it too
+extern int GoalAnswer;          // 1: after one side reaches its goal, the other has one move to reach its own
 extern int CheckLimit;          // the check that wins the game (3 in three-check), 0: none counted
 extern int NoCheck;             // 1: a move that gives check is not allowed
 extern int ForcedCapture;       // 1: a side that can capture must capture

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -510,6 +511,120 @@ TEST_P(LibraryEndings, AgreeWithFairyStockfish) {
   }
 }
 
+// Game ends of the rules beyond mate: a position (the referee's FEN, with the checks each side
+// still has to give where checks count) and a move played from it; the game-end test after the
+// move agrees with the referee.
+struct RuleEnding {
+  const char *section;
+  const char *fen;
+  const char *move;  // "" : the position itself
+};
+const RuleEnding RuleEndings[] = {
+    {"kingofthehill", "4k3/8/8/8/8/4K3/8/8 w - - 0 1", "e3e4"},            // the king reaches the centre
+    {"kingofthehill", "4k3/8/8/8/8/4K3/8/8 w - - 0 1", "e3d3"},            // not yet
+    {"kingofthehill", "4k3/8/8/8/8/4K3/8/3r4 b - - 0 1", "d1d4"},          // a rook there is no king
+    {"3check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+3 0 1", "a1a8"},              // the third check
+    {"3check", "4k3/8/8/8/8/8/8/R3K3 w - - 2+3 0 1", "a1a8"},              // the second one
+    {"3check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+3 0 1", "a1a2"},              // no check
+    {"5check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+5 0 1", "a1a8"},              // the fifth check
+    {"5check", "4k3/8/8/8/8/8/8/R3K3 w - - 3+1 0 1", "a1a8"},              // White's third
+    {"antichess", "8/8/8/8/8/8/8/Rp6 w - - 0 1", "a1b1"},                  // Black has lost all
+    {"antichess", "8/8/8/8/8/p7/P7/8 b - - 0 1", ""},                      // Black stalemated: wins
+    {"antichess", "8/8/8/8/8/8/pp6/R7 w - - 0 1", "a1a2"},                 // play goes on
+    {"giveaway", "8/8/8/8/8/8/8/Rp6 w - - 0 1", "a1b1"},                   // Black has lost all
+    {"extinction", "r3kb2/p7/3q4/4n3/8/8/P3Q3/RN2KB2 w - - 0 1", "e2e5"},  // the last knight
+    {"extinction", "r3kb2/p7/3q4/4n3/8/8/P3Q3/RN2KB2 w - - 0 1", "a2a3"},  // play goes on
+    {"kinglet", "4k3/8/8/8/8/8/p6P/R3K3 w - - 0 1", "a1a2"},               // the last pawn
+    {"kinglet", "4k3/8/8/8/8/8/p6P/R3K3 w - - 0 1", "h2h3"},               // play goes on
+    {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a8"},          // one of the kings
+    {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a7"},          // play goes on
+};
+
+const Variant &Section(const std::string &name) {
+  for (const Variant &v : Library)
+    if (name == v.name) return v;
+  return Library[0];
+}
+
+class LibraryRuleEndings : public testing::TestWithParam<RuleEnding> {};
+
+TEST_P(LibraryRuleEndings, AgreeWithFairyStockfish) {
+  const RuleEnding &e = GetParam();
+  const Variant &v = Section(e.section);
+  ASSERT_EQ(std::string(v.name), e.section);
+  vt::Referee ref(v.refName, "");
+  REFEREE_OR_SKIP(ref);
+  Load(v);
+  vt::SetFen(e.fen);
+  // the checks given so far, from the checks still to give
+  std::istringstream fields(e.fen);
+  std::string field;
+  for (int k = 0; k < 5; k++) fields >> field;
+  int white = 0, black = 0;
+  if (std::sscanf(field.c_str(), "%d+%d", &white, &black) == 2) {
+    ChecksGiven[0] = CheckLimit - white;
+    ChecksGiven[1] = CheckLimit - black;
+  }
+  if (*e.move) { ASSERT_TRUE(vt::Play(e.move)) << e.fen << " " << e.move; }
+  EXPECT_EQ(EngineEnding(), ref.Ending(e.move, e.fen)) << e.section << " " << e.fen << " " << e.move;
+}
+
+// Racing kings from a description of the test's own (its start position has no pawns, which a
+// section cannot say): the orthodox pieces without castling, the eighth rank as the goal with
+// Black's one move to answer, no check. Perft from the start and along a random game, and the
+// game-end test after every ply, against fairy-stockfish.
+TEST(LibraryRacing, AgreesWithFairyStockfish) {
+  vt::Referee ref("racingkings", "");
+  REFEREE_OR_SKIP(ref);
+  std::ifstream in(VRNX_INI);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t from = text.find("Game: normal\n"), to = text.find("\nOrthodox chess.", from);
+  ASSERT_NE(from, std::string::npos);
+  std::string section = text.substr(from, to - from);
+  section.replace(0, std::string("Game: normal").size(), "Game: racing");
+  const size_t castle = section.find("1,24\n-1,24\n");
+  ASSERT_NE(castle, std::string::npos);
+  section.erase(castle, std::string("1,24\n-1,24\n").size());
+  const size_t pieces = section.find("P:100");
+  section.insert(pieces, "goal=a8b8c8d8e8f8g8h8\ngoalanswer=yes\ncheck=forbidden\n");
+  const std::string file = testing::TempDir() + "racing_vrnx.ini";
+  std::ofstream(file) << "version 4.8(w)\n" << section << "\n";
+  vt::ClearHash();
+  inifile = file.c_str();
+  LoadGame("racing");
+  ASSERT_TRUE(SectionLoaded);
+  ASSERT_EQ(NoCheck, 1);
+  const std::string start = "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1";
+  vt::NewGame();
+  vt::SetFen(start);
+  ASSERT_EQ(vt::Perft(Sanitized() ? 2 : 3, "q"), ref.Perft("", Sanitized() ? 2 : 3, start));
+  int goalEnds = 0;  // games the goal rule ended
+  for (unsigned seed = 1; seed <= (Sanitized() ? 1u : 3u); seed++) {
+    vt::SetFen(start);
+    std::mt19937 rng(seed);
+    std::string moves;
+    for (int ply = 0; ply < 80; ply++) {
+      const std::vector<std::string> expected = ref.Legal(moves, start);
+      const vt::State here = vt::Save();
+      const int end = GameEnd(Side);
+      vt::Restore(here);
+      ASSERT_EQ(end != GameGoesOn, expected.empty()) << "seed " << seed << " after: " << moves;
+      goalEnds += end == GoalReached || end == GoalDraw;
+      if (expected.empty()) break;
+      ASSERT_EQ(vt::LegalMoves("q"), expected) << "seed " << seed << " after: " << moves;
+      // every other move a king's move that goes furthest up, so that the kings race
+      std::string m = expected[rng() % expected.size()];
+      if (rng() % 2)
+        for (const std::string &other : expected)
+          if ((b[vt::Square(other.substr(0, 2))] & TypeMask) == KingType && other[3] > m[3]) m = other;
+      ASSERT_TRUE(vt::Play(m)) << m << " after: " << moves;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+  EXPECT_GT(goalEnds, 0);
+  inifile = VRNX_INI;
+}
+
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;
   for (const Variant &v : Library)
@@ -542,3 +657,7 @@ INSTANTIATE_TEST_SUITE_P(Promotions, LibraryPromotion, testing::ValuesIn(Judged(
                          Name);
 INSTANTIATE_TEST_SUITE_P(Ends, LibraryEndings, testing::ValuesIn(WithEndings()), Name);
 INSTANTIATE_TEST_SUITE_P(Sjaak, LibrarySjaak, testing::ValuesIn(Judged(Sjaak, Sjaak)), Name);
+std::string EndingName(const testing::TestParamInfo<RuleEnding> &info) {
+  return std::string(info.param.section) + "_" + std::to_string(info.index);
+}
+INSTANTIATE_TEST_SUITE_P(RuleEnds, LibraryRuleEndings, testing::ValuesIn(RuleEndings), EndingName);
