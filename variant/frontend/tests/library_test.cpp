@@ -188,7 +188,7 @@ TEST(Library, TableNamesEverySection) {
   std::vector<std::string> table;
   for (const Variant &v : Library) table.push_back(v.name);
   EXPECT_EQ(names, table);
-  EXPECT_GE(names.size(), 31u);
+  EXPECT_GE(names.size(), 39u);
 }
 
 // Perft from the start position and, along random games, legal-move lists after every ply
