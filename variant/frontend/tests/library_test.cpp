@@ -569,6 +569,23 @@ TEST_P(LibraryRuleEndings, AgreeWithFairyStockfish) {
   EXPECT_EQ(EngineEnding(), ref.Ending(e.move, e.fen)) << e.section << " " << e.fen << " " << e.move;
 }
 
+// A position set up with setboard counts its checks from 0, as the referee's FEN without a
+// check field does: after two checks of a game, a third one from the set-up position goes on.
+TEST(LibraryChecks, SetboardCountsFromZero) {
+  vt::Referee ref("3check", "");
+  REFEREE_OR_SKIP(ref);
+  Load(Section("3check"));
+  ChecksGiven[0] = 2;
+  ChecksGiven[1] = 2;
+  const std::string fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+  ASSERT_EQ(SetBoardFromFen((" " + fen).c_str()), 1);
+  EXPECT_EQ(ChecksGiven[0] + ChecksGiven[1], 0);
+  const std::string refFen = ForReferee(fen);
+  ASSERT_TRUE(vt::Play("a1a8"));
+  EXPECT_EQ(EngineEnding(), ref.Ending("a1a8", refFen));
+  EXPECT_EQ(EngineEnding(), "");
+}
+
 // Racing kings from a description of the test's own (its start position has no pawns, which a
 // section cannot say): the orthodox pieces without castling, the eighth rank as the goal with
 // Black's one move to answer, no check. Perft from the start and along a random game, and the
