@@ -629,9 +629,9 @@ TEST(LibraryRacing, AgreesWithFairyStockfish) {
       goalEnds += end == GoalReached || end == GoalDraw;
       if (expected.empty()) break;
       ASSERT_EQ(vt::LegalMoves("q"), expected) << "seed " << seed << " after: " << moves;
-      // every other move a king's move that goes furthest up, so that the kings race
+      // three moves in four a king's move that goes furthest up, so that the kings race
       std::string m = expected[rng() % expected.size()];
-      if (rng() % 2)
+      if (rng() % 4 != 0)
         for (const std::string &other : expected)
           if ((b[vt::Square(other.substr(0, 2))] & TypeMask) == KingType && other[3] > m[3]) m = other;
       ASSERT_TRUE(vt::Play(m)) << m << " after: " << moves;
