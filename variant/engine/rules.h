@@ -36,6 +36,25 @@ inline bool CanTakeRoyal(int side) {
   return hit.found;
 }
 
+// Stops the scan at the first move that takes a royal piece or reaches a square that the
+// castling just played must not have crossed.
+struct Refutation {
+  bool found = false;
+  bool Visit(const Move &m) {
+    if (m.v != 0 && w[m.v & TypeMask] < 0) found = true;
+    return found;
+  }
+  void CastleAttack() { found = true; }
+};
+
+// Whether the move that left skip square epSquare and went to lastTo was illegal: `side`, now
+// to move, can take a royal piece, or attacks a square of the castling just played.
+inline bool Refuted(int side, int epSquare, int lastTo) {
+  Refutation hit;
+  ScanMoves(side, epSquare, lastTo & 127, 0, false, 0, hit);
+  return hit.found;
+}
+
 // Whether `side`, to move after a move that left skip square epSquare and went to lastTo, has a
 // capture (an e.p. capture included).
 inline bool CanCapture(int side, int epSquare, int lastTo) {

@@ -458,7 +458,8 @@ int RuleNode(int side, int alpha, int beta, int eval, int epSquare, int lastTo, 
     else if (gone) verdict = Won;
   }
   if (verdict) {
-    if (rules::CanTakeRoyal(side)) return I;  // the move that led here was illegal
+    // the move that led here must have been legal (a castling too)
+    if (!RoyalFree && rules::Refuted(side, epSquare, lastTo)) return I;
     return verdict == Lost ? MatedScore : verdict == Won ? I - 1 : 0;
   }
   if (!check || !CheckLimit) return Core<true>(side, alpha, beta, eval, epSquare, lastTo, depth);

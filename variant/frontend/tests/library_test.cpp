@@ -586,6 +586,20 @@ TEST(LibraryChecks, SetboardCountsFromZero) {
   EXPECT_EQ(EngineEnding(), "");
 }
 
+// A castling that would give the winning check is still a castling: one across an attacked
+// square is illegal (a bishop on c4 covers f1), one across free squares is legal.
+TEST(LibraryChecks, CastlingIntoTheWinningCheck) {
+  vt::Referee ref("3check", "");
+  REFEREE_OR_SKIP(ref);
+  Load(Section("3check"));
+  for (const std::string fen :
+       {"5k2/8/8/8/2b5/8/8/4K2R w K - 1+3 0 1", "5k2/8/8/8/8/8/8/4K2R w K - 1+3 0 1"}) {
+    vt::SetFen(fen);
+    ChecksGiven[0] = 2;
+    EXPECT_EQ(vt::LegalMoves("qrbn"), ref.Legal("", fen)) << fen;
+  }
+}
+
 // Racing kings from a description of the test's own (its start position has no pawns, which a
 // section cannot say): the orthodox pieces without castling, the eighth rank as the goal with
 // Black's one move to answer, no check. Perft from the start and along a random game, and the
