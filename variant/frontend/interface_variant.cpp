@@ -174,12 +174,19 @@ const char *OwnMoves(int slot) {
 // slot[t]: the interface type of the loaded type t. Pawns and the royal piece take the
 // interface's pawn and king; every other type the interface type of its own letter where that
 // is free, else the first free fairy type.
+// In a section without a royal piece whose castling piece is not of type 3 (kinglet's king),
+// the castling piece takes the interface's king, which is the one that castles there.
 void MapTypes(int types, int slot[MaxTypes]) {
   bool taken[InterfaceTypeCount] = {};
   taken[PawnSlot] = taken[KingSlot] = true;
   slot[WhitePawn] = slot[BlackPawn] = PawnSlot;
-  slot[KingType] = KingSlot;
-  for (int t = KingType + 1; t <= types; t++) {
+  int king = KingType;
+  if (RoyalFree && BetzaOf(KingType).find('O') == std::string::npos)
+    for (int t = types; t > KingType; t--)
+      if (BetzaOf(t).find('O') != std::string::npos) king = t;
+  slot[king] = KingSlot;
+  for (int t = KingType; t <= types; t++) {
+    if (t == king) continue;
     const char *own = std::strchr(InterfaceTypes, Upper(t));
     int s = own ? static_cast<int>(own - InterfaceTypes) : -1;
     // a type the interface has with the same moves is the best match

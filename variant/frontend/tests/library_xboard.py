@@ -43,8 +43,8 @@ UNTOLD = {
                  "no forced capture under this name",
     "extinction": "xboard's king is always royal: it forfeits the engine's king moves into attack and knows "
                   "no extinction",
-    "kinglet": "xboard's king is always royal, and here the royal slot would go to the queen: it misjudges "
-               "the castling and the king's moves",
+    "kinglet": "xboard's king is always royal: it forfeits the engine's king moves into attack and knows no "
+               "loss by the last pawn",
     "threekings": "xboard's king is always royal and single: it cannot be told three ordinary kings",
 }
 LONG_GAME_MOVES = 30
