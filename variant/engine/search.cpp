@@ -19,6 +19,11 @@ constexpr int MsPerCentisecond = 10;
 
 constexpr int PollMask = 4095;  // the clock is read once every 4096 nodes
 
+// D of the full board and D of a shaped board (BoardShaped): the same search, with the move
+// loop of its board, so that the full board's search stays as it was.
+template <bool Shaped>
+int DOf(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth);
+
 int Ply;  // a node's ply from the outermost call of D: its callers raise it around each child
 
 // The hard deadline. While the thinking root runs an iteration that its clock test let start,
@@ -88,7 +93,9 @@ struct Node {
   // Visit one move of the move loop; true ends the loop (cut-off or move played).
   // Always inlined into the move loop. The compiler inlines it without the mark too, but with
   // it the loop is laid out with fewer spills (fewer instructions per node, measured).
-  [[gnu::always_inline]] inline bool Visit(const Move &m) {
+  [[gnu::always_inline]] inline bool Visit(const Move &m) { return VisitOf<false>(m); }
+  template <bool Shaped>
+  [[gnu::always_inline]] inline bool VisitOf(const Move &m) {
     int i = w[m.v & TypeMask] + ((m.v & BonusBits) >> sh);
     if (i < 0) {
       // The royal piece can be taken: the previous move was illegal.
@@ -107,7 +114,7 @@ struct Node {
     if (d - (m.v == 0) > 1) {
       int pos = evalterms::Centralisation(m);
       MakeMove(m, side);
-      pos += evalterms::AfterMake(m, root, i);
+      pos += evalterms::AfterMake<Shaped>(m, root, i);
       // Keys of the new position.
       J = keys::Add(J,
                     keys::IndexKey(b[m.to], m.to) - keys::IndexKey(m.u, m.from) - keys::IndexKey(m.v, m.t));
@@ -127,7 +134,7 @@ struct Node {
           // The child is one ply deeper; raised around the call rather than inside D, so that
           // D needs no cleanup on its several ways out.
           ++Ply;
-          s = -D(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd);
+          s = -DOf<Shaped>(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd);
           --Ply;
         } else {
           s = vp;
@@ -167,6 +174,25 @@ struct Node {
 bool (*SearchInterrupt)() = nullptr;
 
 namespace {
+
+// The visit of a shaped board's move loop.
+struct ShapedVisitor {
+  Node &nd;
+  bool Visit(const Move &m) { return nd.VisitOf<true>(m); }
+  void CastleAttack() { nd.CastleAttack(); }
+};
+
+// The move loop of the board D<Shaped> searches.
+template <bool Shaped>
+inline void Scan(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
+                 Node &nd) {
+  if constexpr (Shaped) {
+    ShapedVisitor visitor{nd};
+    ScanMovesOf<true>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, visitor);
+  } else {
+    ScanMovesOf<false>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
+  }
+}
 
 int Elapsed() {
   return static_cast<int>(static_cast<uint32_t>(GetTickCount()) - static_cast<uint32_t>(Ticks));
@@ -256,10 +282,12 @@ inline bool NextIteration(Node &nd, const HashEntry *a, int depth, bool cutShort
 // fail high (while R >= NullPhase) that cuts off at the first visit, else stand pat at
 // quiescence and -I above it. P = I means the opponent could take the royal piece at once:
 // the side to move is in check.
+template <bool Shaped>
 inline void NullMove(Node &nd, int beta) {
   if (nd.d > QuiescenceDepth && beta != -I) {
     ++Ply;
-    nd.P = D(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare, nd.d - NullReduction);
+    nd.P = DOf<Shaped>(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare,
+                       nd.d - NullReduction);
     --Ply;
   } else {
     nd.P = I;
@@ -340,7 +368,10 @@ inline int Leave(const Node &nd) {
 
 }  // namespace
 
-int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
+namespace {
+
+template <bool Shaped>
+int DOf(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
   Node nd;
   Enter(nd, side, eval, epSquare, lastTo);
   nd.entry = keys::Slot(side, epSquare);
@@ -364,8 +395,8 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
     const int scanStart = nd.bestFrom;
     const bool hashFirst = nd.bestTo & S;
     const int hashTarget = nd.bestTo & 127;
-    NullMove(nd, beta);
-    if (!Stopped && !CountNode()) ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
+    NullMove<Shaped>(nd, beta);
+    if (!Stopped && !CountNode()) Scan<Shaped>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
     if (nd.played) {
       Bounded = false;
       Judging = false;
@@ -391,4 +422,11 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
       PrintThinking(nd.d - QuiescenceDepth, nd.best, Elapsed() / MsPerCentisecond, N, nd.bestFrom, nd.bestTo);
   }
   return Leave(nd);
+}
+
+}  // namespace
+
+int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
+  if (BoardShaped) return DOf<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  return DOf<false>(side, alpha, beta, eval, epSquare, lastTo, depth);
 }

@@ -62,7 +62,7 @@ void EngineMove() {
 bool Promotes() {
   const int p = b[K & 127] & TypeMask;
   if (!b[K & 127] || p > BlackPawn) return false;
-  return (L >> 4) == (p == WhitePawn ? 0 : BH - 1);
+  return PromotesOn(p, L & 127);
 }
 
 // A line whose word is no command: a move in coordinates, e2e4 or e7e8n.

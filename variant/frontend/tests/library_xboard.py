@@ -35,6 +35,16 @@ UNTOLD = {
     "cylinder": "xboard cannot be told the wrap across the a/h edge: by its own cylinder rules it "
                 "forfeits legal moves, and the o modifier needs a king line with castling (oKO2), "
                 "with which xboard misjudges mates",
+    "horde": "xboard cannot be told a side without a king: with legality testing on it forfeits every "
+             "move of White's pawns",
+    "maharaja": "xboard cannot be told a royal piece other than its king: with legality testing on it "
+                "forfeits the maharaja's moves",
+}
+# Variants xboard knows by name with another start position than the referees' (and the
+# engine's): xboard 4.9.1's courier has all pawns on the second rank and the ferz on g1. The game
+# starts from the referees' position, loaded as a position file, which xboard sends with setboard.
+OWN_START = {
+    "courier": "rnebmk1wbenr/1ppppp1pppp1/6f5/p5p4p/P5P4P/6F5/1PPPPP1PPPP1/RNEBMK1WBENR w - - 0 1",
 }
 LONG_GAME_MOVES = 30
 
@@ -49,6 +59,11 @@ def xboard_line(name):
     """The xboard arguments that play the variant `name`."""
     if name in UNTOLD:
         return ["-variant", name, "-testLegality", "false"]
+    if name in OWN_START:
+        fd, path = tempfile.mkstemp(prefix=name + "-", suffix=".fen")
+        with os.fdopen(fd, "w") as f:
+            f.write(OWN_START[name] + "\n")
+        return ["-variant", name, "-loadPositionFile", path, "-loadPositionIndex", "1"]
     return ["-variant", name]
 
 
