@@ -121,9 +121,6 @@ inline void BuildShapedNext() {
 
 }  // namespace movegen
 
-// Scan all moves of `side`, starting at square `scanStart`. With `hashFirst` set, the first
-// piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
-// rights), then starts over with its normal steps.
 // Whether the piece u (type p) on square x still has its pass-through step: it has not moved;
 // on a shaped board a pawn has it on the squares of its side's double-step ranks.
 template <bool Shaped>
@@ -134,6 +131,9 @@ inline bool Virgin(int u, int p, int x, int side) {
   return !(u & MovedBit);
 }
 
+// Scan all moves of `side`, starting at square `scanStart`. With `hashFirst` set, the first
+// piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
+// rights), then starts over with its normal steps. Shaped: the loop of a shaped board.
 template <bool Shaped, class Visitor>
 inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
                         Visitor &visitor) {

@@ -39,6 +39,11 @@ UNTOLD = {
              "move of White's pawns",
     "maharaja": "xboard cannot be told a royal piece other than its king: with legality testing on it "
                 "forfeits the maharaja's moves",
+    "diagonal_chess": "told the pawn (piece P& frmFfrcW), xboard 4.9.1 still forfeits legal pawn moves "
+                      "(seen: e3f3, a white pawn's capture to the side, 1 game of 3)",
+    "diamond_chess": "told the pawn (piece P& flmFflcW), xboard 4.9.1 still forfeits legal pawn moves "
+                     "(seen: c4d3, a black pawn's step diagonally forward, 1 game of 3)",
+    "legan": "the pawn of diamond_chess (piece P& flmFflcW), whose legal moves xboard 4.9.1 forfeits there",
 }
 # Variants xboard knows by name with another start position than the referees' (and the
 # engine's): xboard 4.9.1's courier has all pawns on the second rank and the ferz on g1. The game
