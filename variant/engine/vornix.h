@@ -130,7 +130,8 @@ extern int GoalAnswer;          // 1: after one side reaches its goal, the other
 extern int CheckLimit;          // the check that wins the game (3 in three-check), 0: none counted
 extern int NoCheck;             // 1: a move that gives check is not allowed
 extern int ForcedCapture;       // 1: a side that can capture must capture
-extern int ExtinctionTypes[2];  // bit t: the side loses once it has no more than ExtinctionCount of type t
+extern int ExtinctionTypes[2];  // bit t: the side loses once it has no more than ExtinctionCount of type t;
+                                // bit 0: once it has no piece at all
 extern int ExtinctionCount;     // 0: a type must not die out; 2 (three kings): a side must keep all three
 extern int ChecksGiven[2];      // checks given so far by White ([0]) and Black ([1])
 extern int RoyalFree;           // 1: no type is royal, so castling may cross attacked squares

@@ -44,6 +44,7 @@ struct Tables {
   int stalemate, bareKing, castleToFiles;
   int castleRookFile[2];
   int goalRule, goalAnswer, checkLimit, noCheck, forcedCapture, extinction, extinctionCount;
+  int allCaptured;          // bit 0 White, bit 1 Black: the sides that lose with no piece left
   char extinctionText[32];  // the letters of an extinction line, read before all pieces are known
   unsigned char goal[S];
   int promotions;          // bit t: a pawn may become type t
@@ -75,6 +76,7 @@ void TakeTables(Tables &t) {
   t.castleRookFile[0] = t.castleRookFile[1] = 0;
   t.goalRule = t.goalAnswer = t.checkLimit = t.noCheck = t.forcedCapture = t.extinction = 0;
   t.extinctionCount = 0;
+  t.allCaptured = 0;
   t.extinctionText[0] = 0;
   std::memset(t.goal, 0, sizeof t.goal);
   t.promotions = 0;
@@ -132,10 +134,14 @@ void GiveTables(const Tables &t) {
       }
     }
   }
+  // a side that must keep a piece, any piece: bit 0, which names no type
+  if (t.allCaptured & 1) ExtinctionTypes[0] |= 1;
+  if (t.allCaptured & 2) ExtinctionTypes[1] |= 1;
   RoyalFree = 1;
   for (int k = 1; k <= t.typesRead; k++)
     if (w[k] < 0) RoyalFree = 0;
-  ExtraRules = GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || RoyalFree;
+  ExtraRules =
+      GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || t.allCaptured || RoyalFree;
   StartGiven = t.startGiven;
   DoubleStepRows = t.doubleStepRows;
   if (t.startGiven) std::memcpy(StartBoard, t.startBoard, sizeof StartBoard);
@@ -362,6 +368,15 @@ bool TakeRule(Tables &t, const char *key, const char *value) {
     std::snprintf(t.extinctionText, sizeof t.extinctionText, "%s", t.extinction ? value : "");
     return true;
   }
+  if (std::strcmp(key, "allcaptured") == 0) {
+    const char *const sides[] = {"none", "white", "black", "both"};
+    for (int k = 0; k < 4; k++)
+      if (std::strcmp(value, sides[k]) == 0) {
+        t.allCaptured = k;
+        return true;
+      }
+    return RuleRefused(key, value, "not white, black, both or none");
+  }
   if (std::strcmp(key, "extinctioncount") == 0) {
     char *end = nullptr;
     const long n = std::strtol(value, &end, 10);
@@ -565,7 +580,7 @@ int ReadPieceOrRule(FILE *f, Tables &t, char &letter, int &value) {
   bool known = false;
   for (const char *rule :
        {"promotion", "stalemate", "bareking", "castling", "goal", "goalanswer", "checks", "check", "capture",
-        "extinction", "extinctioncount", "fen", "promotionzone", "doublestep"})
+        "extinction", "extinctioncount", "allcaptured", "fen", "promotionzone", "doublestep"})
     known = known || std::strcmp(key, rule) == 0;
   if (!known) return 0;
   // the value: 31 characters, or for the board's shape lines 127

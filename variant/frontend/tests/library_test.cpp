@@ -99,6 +99,7 @@ const Variant Library[] = {
     {"horde", FairyBuiltIn, "horde", "qrbn",
      "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP", nullptr, 8},
     {"maharaja", Sjaak, "maharaja", "qrbn", "rnbqkbnr/pppppppp/8/8/8/8/8/4M3", nullptr, 22},
+    {"racingkings", FairyBuiltIn, "racingkings", "qrbn", "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ", nullptr, 21},
 };
 
 // The sections without a royal piece: the king is an ordinary piece there.
@@ -592,6 +593,11 @@ const RuleEnding RuleEndings[] = {
     {"kinglet", "4k3/8/8/8/8/8/p6P/R3K3 w - - 0 1", "h2h3"},               // play goes on
     {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a8"},          // one of the kings
     {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a7"},          // play goes on
+    {"horde", "4k3/8/8/8/8/8/8/rP6 b - - 0 1", "a1b1"},                    // White's last piece
+    {"horde", "4k3/8/8/8/8/8/P7/rP6 b - - 0 1", "a1b1"},                   // play goes on
+    {"horde", "4k3/8/8/8/8/p7/P7/8 w - - 0 1", ""},                        // White stalemated
+    {"horde", "4k3/8/8/8/8/8/8/rQ6 b - - 0 1", "a1b1"},                    // a promoted piece, the last
+    {"horde", "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", ""},                       // Black stalemated
 };
 
 const Variant &Section(const std::string &name) {
