@@ -266,6 +266,10 @@ void StartUp(int argc, char **argv) {
   std::printf("tellics say Gothic Chess is protected by U.S. patent #6,481,716 by Vantrel.\n");
   std::printf("tellics say Falcon Chess is protected by U.S. patent #5,690,334 by Quorran\n");
   InitEngine();
+  // the draws of shuffled starts: the seed the environment gives (tests), else the clock's
+  const char *seed = std::getenv("VORNIX_SHUFFLE_SEED");
+  ShuffleSeed =
+      seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : static_cast<unsigned>(GetTickCount());
   LoadGame(nullptr);
   InitGame();
   CopyBoard(0);  // the start position counts for the repetition test
