@@ -102,6 +102,7 @@ const Variant Library[] = {
     {"racingkings", FairyBuiltIn, "racingkings", "qrbn", "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ", nullptr, 21},
     // a shuffled start (drawn at the variant command; the description's array here)
     {"fischerandom", FairyBuiltIn, "fischerandom", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"caparandom", FairyBuiltIn, "caparandom", "qrbnac", "RNABQKBCNR", "RNABQKBCNR", 28},
 };
 
 // The sections without a royal piece: the king is an ordinary piece there.
@@ -746,32 +747,48 @@ std::string ShuffledStartFen() {
     if (oo[c] == RookType) rights += static_cast<char>('A' + c);
   for (int c = BW - 1; c >= 0; c--)
     if (oo[c] == RookType) rights += static_cast<char>('a' + c);
-  return top + "/pppppppp/8/8/8/8/PPPPPPPP/" + bottom + " w " + rights + " - 0 1";
+  const std::string pawns(static_cast<size_t>(BW), 'p'), empty = std::to_string(BW);
+  std::string whitePawns = pawns;
+  for (char &c : whitePawns) c = 'P';
+  return top + "/" + pawns + "/" + empty + "/" + empty + "/" + empty + "/" + empty + "/" + whitePawns + "/" +
+         bottom + " w " + rights + " - 0 1";
 }
 
-TEST(LibraryShuffle, AgreesWithFairyStockfish) {
-  vt::Referee ref("fischerandom", "");
+// The same on ten files (caparandom): the king landing on i1 from h1, on its partner's square.
+const char *const TenFileShufflePositions[] = {
+    "rk7r/pppppppppp/10/10/10/10/PPPPPPPPPP/RK7R w JAja - 0 1",
+    "4k5/10/10/10/10/10/10/2R4KR1 w IC - 0 1",
+};
+
+class LibraryShuffle : public testing::TestWithParam<const char *> {};
+
+TEST_P(LibraryShuffle, AgreesWithFairyStockfish) {
+  const std::string name = GetParam();
+  vt::Referee ref(name, "");
   REFEREE_OR_SKIP(ref);
-  Load(Section("fischerandom"));
+  Load(Section(name));
   ASSERT_EQ(Shuffled, 1);
-  std::vector<std::string> fens(std::begin(ShufflePositions), std::end(ShufflePositions));
+  std::vector<std::string> fens;
+  if (BW == 8) fens.assign(std::begin(ShufflePositions), std::end(ShufflePositions));
+  else fens.assign(std::begin(TenFileShufflePositions), std::end(TenFileShufflePositions));
   for (unsigned seed = 1; seed <= (Sanitized() ? 2u : 4u); seed++) {
     ShuffleSeed = seed;
     ShuffleStart();
     InitGame();
     fens.push_back(ShuffledStartFen());
   }
+  const std::string letters = BW == 8 ? "qrbn" : "qrbnac";
   int castlings = 0;
   for (size_t k = 0; k < fens.size(); k++) {
     const std::string &fen = fens[k];
     ASSERT_EQ(SetBoardFromFen((" " + fen).c_str()), 1) << fen;
-    const int depth = Sanitized() ? 2 : 3;
-    ASSERT_EQ(vt::Perft(depth, "qrbn"), ref.Perft("", depth, fen)) << fen;
+    const int depth = Sanitized() || BW > 8 ? 2 : 3;
+    ASSERT_EQ(vt::Perft(depth, letters), ref.Perft("", depth, fen)) << fen;
     std::mt19937 rng(static_cast<unsigned>(k + 1));
     std::string moves;
     for (int ply = 0; ply < (Sanitized() ? 10 : 30); ply++) {
       const std::vector<std::string> expected = ref.Legal(moves, fen);
-      ASSERT_EQ(vt::LegalMoves("qrbn"), expected) << fen << " moves " << moves;
+      ASSERT_EQ(vt::LegalMoves(letters), expected) << fen << " moves " << moves;
       if (expected.empty()) break;
       std::string m = expected[rng() % expected.size()];
       for (const std::string &other : expected) {
@@ -786,6 +803,7 @@ TEST(LibraryShuffle, AgreesWithFairyStockfish) {
   }
   EXPECT_GT(castlings, 3);
 }
+INSTANTIATE_TEST_SUITE_P(Shuffled, LibraryShuffle, testing::Values("fischerandom", "caparandom"));
 
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;
