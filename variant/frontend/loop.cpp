@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontend.h"
+#include "strong.h"
 
 int EngineSide = -1;
 char line[LineSize];
@@ -41,7 +42,7 @@ void EngineMove() {
   Deadline = HardDeadline();
   PromPiece = 0;
   N = 0;
-  if (ThinkAndPlay() != I) {
+  if (ThinkAndPlayChosen() != I) {
     // no move played: mated or stalemated, or the search found nothing it would play
     if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
     EngineSide = -1;

@@ -16,6 +16,7 @@
 #include <strings.h>
 
 #include "frontend.h"
+#include "strong.h"
 
 namespace {
 
@@ -354,6 +355,7 @@ int TableMegabytes() {
 void PrintUciOptions() {
   std::printf("option name Hash type spin default %d min 1 max %d\n", TableMegabytes(), MaxHashMb);
   std::printf("option name Clear Hash type button\n");
+  std::printf("option name Search type combo default design var design var strong\n");
   std::printf("option name UCI_Variant type combo default normal");
   for (int i = 0; i < VariantCount; i++) std::printf(" var %s", Variants[i]);
   if (!IsVariant("normal")) std::printf(" var normal");
@@ -384,6 +386,12 @@ void SetOptionCommand(const char *text) {
     while (!ResizeTable(mask) && mask > 0) mask >>= 1;
   } else if (is("Clear Hash")) {
     ClearLocks();
+  } else if (is("Search")) {
+    // the search that plays: the design's (the default) or the strong one; kept across games
+    char choice[NameSize];
+    if (std::sscanf(value, "%79s", choice) != 1) return;
+    if (strcasecmp(choice, "design") == 0) strong::SearchChoice = strong::SearchDesign;
+    else if (strcasecmp(choice, "strong") == 0) strong::SearchChoice = strong::SearchStrong;
   } else if (is("UCI_Variant")) {
     char wanted[NameSize];
     if (std::sscanf(value, "%79s", wanted) != 1) return;
@@ -468,7 +476,7 @@ void GoCommand(const char *text) {
   std::memcpy(before, b, BoardSquares);
   char best[MoveTextSize] = "0000";
   Post = 1;
-  const int played = GamePtr < HistorySize ? ThinkAndPlay() : 0;
+  const int played = GamePtr < HistorySize ? ThinkAndPlayChosen() : 0;
   Post = 0;
   if (played == I) {
     SquareText(K, best);
