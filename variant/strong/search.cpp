@@ -37,12 +37,12 @@ constexpr int AdvanceGain = 64;  // PawnGain's value of a plain advance; a promo
 uint64_t Nodes;
 bool Stop;
 int RootDepthLimit;
-uint64_t Key;        // the position's key (pieces and side to move)
-int Count[2];        // non-royal pieces of each colour
-int Big[2];          // pieces neither pawn nor royal of each colour
+uint64_t Key;                                // the position's key (pieces and side to move)
+int Count[2];                                // non-royal pieces of each colour
+int Big[2];                                  // pieces neither pawn nor royal of each colour
 uint64_t KeyPath[HistorySize + MaxPly + 2];  // keys of the game's positions, then the search path
-int PathBase;        // index of the root in KeyPath
-int Reversible[MaxPly + 2];  // plies since the last capture or pawn move, at each ply
+int PathBase;                                // index of the root in KeyPath
+int Reversible[MaxPly + 2];                  // plies since the last capture or pawn move, at each ply
 
 Move Moves[MaxPly + 1][MaxMoves];
 int Order[MaxPly + 1][MaxMoves];
@@ -72,8 +72,7 @@ void InitKeys() {
   SkipKey[BoardSquares] = 0;
   SideKey = Mix(state);
   for (int d = 1; d < 64; d++)
-    for (int m = 1; m < 64; m++)
-      Reduction[d][m] = static_cast<int>(0.75 + std::log(d) * std::log(m) / 2.25);
+    for (int m = 1; m < 64; m++) Reduction[d][m] = static_cast<int>(0.75 + std::log(d) * std::log(m) / 2.25);
   done = true;
 }
 
@@ -275,7 +274,8 @@ void ScoreMoves(int ply, int n, int hashMove, int side, bool withSee) {
       const int victim = m.v ? eval::Value(m.v & TypeMask) : 0;
       const int attacker = eval::Value(m.p);
       int s = GoodCapture + victim * 16 - attacker / 16 + (Promotes(m) ? 8000 : 0);
-      if (withSee && m.v && victim < attacker && See(m, side) < 0) s = BadCapture + victim * 16 - attacker / 16;
+      if (withSee && m.v && victim < attacker && See(m, side) < 0)
+        s = BadCapture + victim * 16 - attacker / 16;
       order[i] = s;
     } else if (code == Killer[ply][0]) {
       order[i] = KillerScore + 1;
@@ -392,8 +392,8 @@ int Search(int side, int alpha, int beta, int depth, int epSquare, int lastTo, i
       if (s >= beta && s != -Illegal) return s > MateBound ? beta : s;
     }
   }
-  const bool futile = !pv && !inCheck && depth <= 3 && std::abs(alpha) < MateBound &&
-                      staticEval + 100 + 120 * depth <= alpha;
+  const bool futile =
+      !pv && !inCheck && depth <= 3 && std::abs(alpha) < MateBound && staticEval + 100 + 120 * depth <= alpha;
 
   const int n = g.n;
   ScoreMoves(ply, n, hashMove, side, true);
@@ -490,17 +490,26 @@ void KeysOfGame() {
   }
 }
 
-// The game number of moves at the last search: a new game or a take-back starts afresh, so that
-// a game's search does not hang on what the games before it left in the tables.
-int LastGamePtr = -1;
+// The game of the last search (its moves and board width): a search that does not go on from
+// it (a new game, another variant, a take-back, a set-up position) starts with empty tables, so
+// that a game's search never hangs on what the games before it left there.
+std::vector<int> LastGame;
+
+bool SameGame() {
+  if (LastGame.empty() || LastGame[0] != BW || GamePtr < static_cast<int>(LastGame.size())) return false;
+  for (size_t i = 1; i < LastGame.size(); i++)
+    if (GameHistory[i - 1] != LastGame[i]) return false;
+  return true;
+}
 
 void Prepare() {
   InitKeys();
-  if (Table.empty() || GamePtr <= LastGamePtr) {
+  if (Table.empty() || !SameGame()) {
     Table.assign(static_cast<size_t>(1) << TableBits, Entry{});
     std::memset(History, 0, sizeof History);
   }
-  LastGamePtr = GamePtr;
+  LastGame.assign(1, BW);
+  LastGame.insert(LastGame.end(), GameHistory, GameHistory + std::min(GamePtr, HistorySize));
   eval::Prepare();
   Key = Side ? SideKey : 0;
   Count[0] = Count[1] = Big[0] = Big[1] = 0;
@@ -537,7 +546,8 @@ void RootList() {
     Unmake(m, Side, key);
     if (!reply.illegal) legal.push_back({Order[0][i], m});
   }
-  std::stable_sort(legal.begin(), legal.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+  std::stable_sort(legal.begin(), legal.end(),
+                   [](const auto &x, const auto &y) { return x.first > y.first; });
   for (const auto &[s, m] : legal) RootMoves.push_back({m, -Infinite});
 }
 
@@ -557,10 +567,15 @@ int SearchRoot(int depth, int alpha, int beta) {
       s = -Search(BlackBit - Side, -beta, -alpha, newDepth, m.skip, m.to, 1, true);
     } else {
       const bool quiet = !m.v && !Promotes(m);
-      int r = depth >= 3 && quiet && !inCheck && i >= 4 ? std::clamp(Reduction[std::min(depth, 63)][std::min<int>(static_cast<int>(i), 63)] - 1, 0, newDepth - 1) : 0;
+      int r = depth >= 3 && quiet && !inCheck && i >= 4
+                  ? std::clamp(Reduction[std::min(depth, 63)][std::min<int>(static_cast<int>(i), 63)] - 1, 0,
+                               newDepth - 1)
+                  : 0;
       s = -Search(BlackBit - Side, -alpha - 1, -alpha, newDepth - r, m.skip, m.to, 1, true);
-      if (s > alpha && r > 0 && !Stop) s = -Search(BlackBit - Side, -alpha - 1, -alpha, newDepth, m.skip, m.to, 1, true);
-      if (s > alpha && s < beta && !Stop) s = -Search(BlackBit - Side, -beta, -alpha, newDepth, m.skip, m.to, 1, true);
+      if (s > alpha && r > 0 && !Stop)
+        s = -Search(BlackBit - Side, -alpha - 1, -alpha, newDepth, m.skip, m.to, 1, true);
+      if (s > alpha && s < beta && !Stop)
+        s = -Search(BlackBit - Side, -beta, -alpha, newDepth, m.skip, m.to, 1, true);
     }
     Unmake(m, Side, key);
     if (Stop) break;
@@ -570,7 +585,8 @@ int SearchRoot(int depth, int alpha, int beta) {
       if (s > alpha) {
         alpha = s;
         // The new best to the front; the others keep their order.
-        std::rotate(RootMoves.begin(), RootMoves.begin() + static_cast<long>(i), RootMoves.begin() + static_cast<long>(i) + 1);
+        std::rotate(RootMoves.begin(), RootMoves.begin() + static_cast<long>(i),
+                    RootMoves.begin() + static_cast<long>(i) + 1);
         if (s >= beta) break;
       }
     }
@@ -635,7 +651,8 @@ int ThinkAndPlay() {
     bestScore = s;
     previous = s;
     for (auto &r : RootMoves) r.score = -Infinite;
-    if (Post) PrintThinking(depth, DesignScale(s), Elapsed() / 10, static_cast<int>(Nodes), best.from, best.to);
+    if (Post)
+      PrintThinking(depth, DesignScale(s), Elapsed() / 10, static_cast<int>(Nodes), best.from, best.to);
     if (Elapsed() >= tlim) break;
     if (std::abs(s) > MateBound && depth > 2 * (Mate - std::abs(s))) break;  // the mate is found
   }
