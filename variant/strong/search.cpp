@@ -605,6 +605,8 @@ int DesignScale(int s) {
 
 uint64_t LastNodes() { return Nodes; }
 
+void ForgetGame() { LastGame.clear(); }
+
 int ThinkAndPlay() {
   Prepare();
   RootList();

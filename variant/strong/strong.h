@@ -22,6 +22,10 @@ int ThinkAndPlay();
 // The strong search's nodes of its last search (the bench's signature).
 uint64_t LastNodes();
 
+// Forget the last game, so that the next search starts with empty tables (as in a fresh
+// process).
+void ForgetGame();
+
 }  // namespace strong
 
 // The engine's think-and-play with the search the option chose.
