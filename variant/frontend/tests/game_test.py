@@ -73,6 +73,11 @@ def promotion():
         expect(s.ask("b7a8n"), [], "knight")
         expect(s.board()[0][0], "N", "knight on a8")
     with Session() as s:
+        # makruk as xboard 4.9.1 sends its promotion to the met: a full stop for the letter
+        s.ask("new", "variant makruk", "force", "setboard 4k3/8/8/4P3/8/8/8/3K4 w - - 0 1")
+        expect(s.ask("e5e6."), [], "makruk e5e6.")
+        expect(s.board()[2][4], "Q", "the met (type 7, printed Q) on e6")
+    with Session() as s:
         # shatranj: the ferz only
         s.ask("new", "variant shatranj", "force", "edit", "#", "Kh1", "Pe7", "c", "Ka1", ".")
         for move in ["e7e8n", "e7e8r", "e7e8b"]:
