@@ -679,6 +679,12 @@ int ThinkAndPlay() {
 
 }  // namespace strong
 
+// The strong search knows the game ends of mate, stalemate, the bare king, repetition and the
+// fifty moves; a section with a rule beyond them (goal squares, check counting, a forbidden
+// check, forced capture, extinction, no royal piece) is played by the design's search, which
+// judges those rules, whatever the option says.
 int ThinkAndPlayChosen() {
-  return strong::SearchChoice == strong::SearchStrong ? strong::ThinkAndPlay() : ThinkAndPlay();
+  const bool strongKnows = !ExtraRules && !RoyalFree;
+  return strong::SearchChoice == strong::SearchStrong && strongKnows ? strong::ThinkAndPlay()
+                                                                     : ThinkAndPlay();
 }

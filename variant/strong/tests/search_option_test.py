@@ -25,9 +25,11 @@ def expect(got, want, what):
     assert got == want, "%s:\n  got  %r\n  want %r" % (what, got, want)
 
 
-def search_lines(s, depth=4):
+def search_lines(s, depth=4, variant=None):
     """new, the fixed moves, sd DEPTH, post, go: the thinking lines and the move."""
     s.send("new")
+    if variant:
+        s.send("variant " + variant)
     s.send("force")
     for m in MOVES:
         s.send(m)
@@ -55,6 +57,12 @@ def xboard_option():
         s.ask("option Search=design")
         expect(search_lines(s), design, "design again")
         assert strong != design, "the strong search answered the design's lines"
+        # a section with a rule the strong search does not know (check counting) plays by the
+        # design's search whatever the option says
+        three_check = search_lines(s, variant="3check")
+        s.ask("option Search=strong")
+        expect(search_lines(s, variant="3check"), three_check, "3check under Search=strong")
+        s.ask("option Search=design")
         expect(s.close(), 0, "exit status")
     # a fresh engine told strong at once answers the same lines
     with Session() as s:
