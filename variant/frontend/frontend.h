@@ -53,6 +53,7 @@ int Saturate(long long x);
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
 extern bool SectionLoaded;  // whether the last LoadGame found its section (and loaded it)
+extern bool NamePromotion;  // the engine's moves name the piece a pawn becomes (a promotion zone)
 void PrintVariants();
 // The names of the sections of `file`, each once, in file order: at most max of them.
 int ListVariants(const char *file, char (*names)[NameSize], int max);

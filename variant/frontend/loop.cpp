@@ -42,13 +42,21 @@ void EngineMove() {
   Deadline = HardDeadline();
   PromPiece = 0;
   N = 0;
+  signed char pawnBefore[BoardSquares];  // the board before the move: was the moving piece a pawn
+  std::memcpy(pawnBefore, b, sizeof pawnBefore);
   if (ThinkAndPlayChosen() != I) {
     // no move played: mated or stalemated, or the search found nothing it would play
     if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
     EngineSide = -1;
     return;
   }
-  std::printf("move %c%c%c%c\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L));
+  // a pawn that became another piece, in a section that has the engine name it
+  const int now = b[L] & TypeMask;
+  const char promoted = NamePromotion && (pawnBefore[K & 127] & TypeMask) <= BlackPawn &&
+                                (pawnBefore[K & 127] & TypeMask) != 0 && now > BlackPawn
+                            ? static_cast<char>(std::tolower('@' + piecename[now]))
+                            : '\0';
+  std::printf("move %c%c%c%c%.1s\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L), &promoted);
   ClockAfterMove(GetTickCount());
   MovePlayed();
   if (Resign && Score <= -Threshold) {
