@@ -5,7 +5,8 @@
 //
 // The visitor is a template parameter, inlined into the loops, so the scan costs nothing
 // beyond the hand-written form. A visitor provides
-//   using Square                 -- the integer type the design keeps squares in
+//   using Square, Byte           -- the integer types the design keeps squares and piece
+//                                   bytes in
 //   void RayStart(Move &r)        -- r.to before the ray's first step (a move to try first
 //                                   may put it one step before that move's target)
 //   Next Target(Move &r)          -- one target r.to on the board: what the scan does next
@@ -25,13 +26,15 @@ enum class Next {
 
 // The move the scan stands on: the piece, its direction, the target; the visitor fills in
 // the capture square, the victim and the gain.
-template <class Square>
+// Square and Byte are the integer types the design keeps squares and piece bytes in.
+template <class Square, class Byte = int>
 struct Move {
   Square from, to;
-  int u, p;             // the piece byte and its type
+  Byte u, p;            // the piece byte and its type
   int step, direction;  // the step and its index in the direction lists
   int rookSq, skipSq;   // castling rook's square and skip square, NoSquare when none
-  int capSq, victim;    // the square captured on (e.p.: beside to) and what stood there
+  int capSq;            // the square captured on (e.p.: beside to)
+  Byte victim;          // what stood there
   int gain;             // the capture's worth (and a promotion's, once made)
 };
 
@@ -42,7 +45,8 @@ template <class Visitor, class Board>
 [[gnu::always_inline]] inline void ScanMoves(const Board &b, const DirectionTable &dirs, int side, int start,
                                              Visitor &visitor) {
   using Square = typename Visitor::Square;
-  Move<Square> r;
+  using Byte = typename Visitor::Byte;
+  Move<Square, Byte> r;
   r.from = Square(start);
   for (;;) {
     {
@@ -53,8 +57,8 @@ template <class Visitor, class Board>
       }
       r.from = Square(x);
     }
-    r.u = b[r.from];
-    r.p = r.u & 7;
+    r.u = Byte(b[r.from]);
+    r.p = Byte(r.u & 7);
     for (r.direction = dirs.first[r.p]; (r.step = dirs.step[r.direction]) != 0; ++r.direction) {
       r.to = r.from;
       r.rookSq = r.skipSq = NoSquare;
@@ -78,8 +82,8 @@ template <class Visitor, class Board>
 // Takes a move of the scan back: the castling rook (the piece byte rook) to its corner, the
 // squares the move emptied and entered as they were. A move that is no castling wrote its
 // rook to the scratch cell NoSquare.
-template <class Board, class Square>
-[[gnu::always_inline]] inline void Unmake(Board &b, int rook, const Move<Square> &m) {
+template <class Board, class Square, class Byte>
+[[gnu::always_inline]] inline void Unmake(Board &b, int rook, const Move<Square, Byte> &m) {
   b[m.rookSq] = static_cast<signed char>(rook);
   b[m.skipSq] = 0;
   b[m.to] = 0;

@@ -199,6 +199,7 @@ template <class E>
 template <class E>
 struct Visit {
   using Square = typename E::Square;
+  using Byte = int;
   Node<E> &nd;
 
   // The marked move comes first (the direction starts one step before it). The mark is
