@@ -29,7 +29,7 @@ void PrintThinking(int iteration, int best, int bestFrom, int bestTo) {
 
 struct TraitsAB {
   using Square = int;
-  using Byte = int;
+  using Byte = int8_t;
   using Entry = ::Entry;
   using Node = design::Node<TraitsAB>;
   static constexpr auto &b = ::b;

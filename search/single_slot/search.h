@@ -37,8 +37,8 @@
 
 namespace search::single_slot {
 
-inline constexpr int RootMark = 8;     // lastTo bit of a root call
-inline constexpr int AboveAlpha = 8;   // flag of a stored move's from-square
+inline constexpr int RootMark = 8;    // lastTo bit of a root call
+inline constexpr int AboveAlpha = 8;  // flag of a stored move's from-square
 inline constexpr int MovedBit = 32;
 inline constexpr int Rook = 6;
 inline constexpr int Queen = 7;
@@ -90,8 +90,8 @@ struct Keys {
 };
 
 template <class E>
-int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo, int depth,
-           int ply);
+int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo,
+           int depth, int ply);
 
 // Table probe: resume from the entry when it holds this position and its bound applies to
 // the window (alpha is taken one point down). The from-square stays either way: it is where
@@ -111,7 +111,8 @@ template <class E>
     nd.best = a->score;
     nd.bestFrom = Byte(a->from);
     nd.bestTo = Byte(a->to);
-    const bool boundApplies = (nd.best <= nd.alpha || (nd.bestFrom & AboveAlpha)) && (nd.best >= nd.beta || (nd.bestFrom & S));
+    const bool boundApplies =
+        (nd.best <= nd.alpha || (nd.bestFrom & AboveAlpha)) && (nd.best >= nd.beta || (nd.bestFrom & S));
     if (uint32_t(a->lock) != nd.z + uint32_t(nd.side) || (!E::RootResumes && (nd.lastTo & RootMark)) ||
         !boundApplies) {
       nd.iteration = 0;
@@ -172,7 +173,8 @@ template <class E>
 // along its horizontal pair towards an unmoved rook with two empty squares beside it, whose
 // square rookSq then holds.
 template <class E>
-[[gnu::always_inline]] inline bool TakesSecondStep(const Node<E> &nd, Move<typename E::Square, typename E::Byte> &m) {
+[[gnu::always_inline]] inline bool TakesSecondStep(const Node<E> &nd,
+                                                   Move<typename E::Square, typename E::Byte> &m) {
   if (m.to != m.from + m.step || (m.u & MovedBit)) return false;
   if (m.p < 3) return true;
   if (m.p == E::King && E::Directions.entry[m.direction] == HorizontalPair) {
@@ -232,14 +234,14 @@ template <class E>
 
 // The reply at a given depth, from the opponent's side, negated.
 template <class E>
-[[gnu::always_inline]] inline int ReplyAt(const Node<E> &nd, int to, int skipSq, int staticScore, int currentAlpha,
-                                          Keys k, int childDepth) {
+[[gnu::always_inline]] inline int ReplyAt(const Node<E> &nd, int to, int skipSq, int staticScore,
+                                          int currentAlpha, Keys k, int childDepth) {
   return -Search<E>(24 - nd.side, -nd.beta, -currentAlpha, -staticScore, k.j, k.z, skipSq, to, childDepth,
                     nd.ply + 1);
 }
 template <class E>
-[[gnu::noinline]] int ReplyAtOutOfLine(const Node<E> &nd, int to, int skipSq, int staticScore, int currentAlpha,
-                                       Keys k, int childDepth) {
+[[gnu::noinline]] int ReplyAtOutOfLine(const Node<E> &nd, int to, int skipSq, int staticScore,
+                                       int currentAlpha, Keys k, int childDepth) {
   return ReplyAt(nd, to, skipSq, staticScore, currentAlpha, k, childDepth);
 }
 
@@ -250,12 +252,14 @@ template <class E>
 // reduced search that comes back above alpha is repeated one ply deeper. The child's
 // evaluation is always the static score of the move.
 template <class E>
-[[gnu::always_inline]] inline int Reply(const Node<E> &nd, const Move<typename E::Square, typename E::Byte> &m,
-                                        int staticScore, Keys k, int childDepth) {
+[[gnu::always_inline]] inline int Reply(const Node<E> &nd,
+                                        const Move<typename E::Square, typename E::Byte> &m, int staticScore,
+                                        Keys k, int childDepth) {
   const int currentAlpha = nd.best > nd.alpha ? nd.best : nd.alpha;
   const int it = nd.iteration;
   if constexpr (E::Reply == ReplyKind::Pruned) {
-    if (it > 3 || staticScore > currentAlpha) return ReplyAt(nd, m.to, m.skipSq, staticScore, currentAlpha, k, it - 1);
+    if (it > 3 || staticScore > currentAlpha)
+      return ReplyAt(nd, m.to, m.skipSq, staticScore, currentAlpha, k, it - 1);
     return staticScore;
   } else if constexpr (E::Reply == ReplyKind::AtDepth) {
     return ReplyAt(nd, m.to, m.skipSq, staticScore, currentAlpha, k, childDepth);
@@ -343,7 +347,8 @@ struct Visit {
     m.capSq = m.to;
     if (m.p < 3 && m.to == ep) m.capSq = m.to ^ 16;
     m.victim = Byte(E::b[m.capSq]);
-    if ((m.victim & nd.side) || (m.p < 3 && (((m.to - m.from) & 7) == 0) != (m.victim == 0))) return Next::Direction;
+    if ((m.victim & nd.side) || (m.p < 3 && (((m.to - m.from) & 7) == 0) != (m.victim == 0)))
+      return Next::Direction;
     // Gain of the capture; a king's is negative: the king can be captured, this position
     // scores I.
     m.gain = E::Gain(m.victim);
@@ -414,7 +419,8 @@ template <class E>
     a->lock = decltype(a->lock)(nd.z + uint32_t(nd.side));
     a->score = nd.best;
     a->depth = static_cast<int8_t>(nd.iteration);
-    a->from = decltype(a->from)(nd.bestFrom | (nd.best > nd.alpha ? AboveAlpha : 0) | (nd.best < nd.beta ? S : 0));
+    a->from =
+        decltype(a->from)(nd.bestFrom | (nd.best > nd.alpha ? AboveAlpha : 0) | (nd.best < nd.beta ? S : 0));
     a->to = decltype(a->to)(nd.bestTo);
   }
 }
@@ -423,8 +429,8 @@ template <class E>
 // the to-square of the move that led here (RootMark at the root); ply counts the plies from
 // the root.
 template <class E>
-int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo, int depth,
-           int ply) {
+int Search(int side, int alpha, int beta, int eval, uint32_t j, uint32_t z, int epSquare, int lastTo,
+           int depth, int ply) {
   Node<E> nd;
   nd.side = side;
   nd.alpha = alpha - 1;
