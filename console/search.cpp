@@ -7,7 +7,7 @@
 #include "search.h"
 
 #include "board.h"
-#include "search/single_slot/search.h"
+#include "search/single_slot/single_slot.h"
 #include "search_terms.h"
 
 static_assert(!EdB, "ttychess-b has a search of its own (search_b.cpp)");
@@ -15,23 +15,14 @@ static_assert(!EdB, "ttychess-b has a search of its own (search_b.cpp)");
 namespace {
 namespace design = search::single_slot;
 
-inline constexpr search::DirectionTable EditionDirections = search::ExpandDirections(o);
-
 // ttychess-a: the bonus bits of a piece byte, worth 64 each when the piece is captured.
 constexpr int BonusBits = 0xC0;
 
-struct Traits {
+struct Traits : ConsoleTraits {
   using Square = int;
   using Byte = int8_t;
-  using Entry = ::Entry;
   using Node = design::Node<Traits>;
-  static constexpr auto &b = ::b;
-  static constexpr auto &A = ::A;
-  static constexpr auto &K = ::K;
-  static constexpr auto &L = ::L;
   static constexpr auto &R = ::R;
-  static constexpr const search::DirectionTable &Directions = EditionDirections;
-  static constexpr int I = ::I;
   static constexpr int King = ::King;
   static constexpr int MateMark = ::MateMark;
   static constexpr bool HasTable = ::HasTable;
@@ -61,20 +52,10 @@ struct Traits {
   static constexpr bool NoMoveClearsBest = false;
   static constexpr bool PinnedEntries = EdA;
 
-  static uint32_t Mask() { return TableMask; }
   static int Gain(int victim) {
     if constexpr (EdA) return Gains[victim & 7] + (victim & BonusBits);
     return Gains[victim & 7];
   }
-  static uint32_t Key(int s, int p) { return KeyTerm(s, p, false); }
-  static uint32_t Lock(int s, int p) { return KeyTerm(s, p, true); }
-  static int Centre(int s) { return ::Centre(s); }
-  // The thinking counter counts iterations; nothing unwinds.
-  static bool CountNode() {
-    N = N + 1;
-    return false;
-  }
-  static constexpr bool Stopped() { return false; }
   static void Enter(const Node &) {}
   static void Iterating(const Node &, int) {}
   // The thinking root goes on while its counter and the iteration limit allow, then names

@@ -4,7 +4,7 @@
 #include "search.h"
 
 #include "board.h"
-#include "search/probed_slots/search.h"
+#include "search/probed_slots/probed_slots.h"
 #include "search_terms.h"
 
 static_assert(EdB, "search_b.cpp is the search of ttychess-b");
@@ -12,17 +12,8 @@ static_assert(EdB, "search_b.cpp is the search of ttychess-b");
 namespace {
 namespace design = search::probed_slots;
 
-inline constexpr search::DirectionTable EditionDirections = search::ExpandDirections(o);
-
-struct TraitsB {
+struct TraitsB : ConsoleTraits {
   using Square = int8_t;
-  using Entry = ::Entry;
-  static constexpr auto &b = ::b;
-  static constexpr auto &A = ::A;
-  static constexpr auto &K = ::K;
-  static constexpr auto &L = ::L;
-  static constexpr const search::DirectionTable &Directions = EditionDirections;
-  static constexpr int I = ::I;
   static constexpr int Probes = ProbeSlots;
   static constexpr bool CastledPerNode = false;
   static constexpr bool StandPatNoMate = false;
@@ -30,17 +21,6 @@ struct TraitsB {
   static constexpr bool MakeOutOfLine = false;
   using Node = design::Node<TraitsB>;
 
-  static uint32_t Mask() { return TableMask; }
-  static int Gain(int victim) { return Gains[victim & 7]; }
-  static uint32_t Key(int s, int p) { return KeyTerm(s, p, false); }
-  static uint32_t Lock(int s, int p) { return KeyTerm(s, p, true); }
-  static int Centre(int s) { return ::Centre(s); }
-  // The node counter counts the nodes not answered by the table; nothing unwinds.
-  static bool CountNode() {
-    N = N + 1;
-    return false;
-  }
-  static constexpr bool Stopped() { return false; }
   static void Resume() {}
   static void Enter(const Node &) {}
   // The think call goes on while its node count allows.

@@ -7,13 +7,12 @@
 
 #include "board.h"
 #include "search.h"
-#include "search/single_slot/search.h"
+#include "search_traits.h"
+#include "search/single_slot/single_slot.h"
 #include "uci.h"
 
 namespace {
 namespace design = search::single_slot;
-
-inline constexpr search::DirectionTable EditionDirections = search::ExpandDirections(o);
 
 // Thinking output of one completed iteration.
 void PrintThinking(int iteration, int best, int bestFrom, int bestTo) {
@@ -27,18 +26,11 @@ void PrintThinking(int iteration, int best, int bestFrom, int bestTo) {
   std::fflush(stdout);
 }
 
-struct TraitsAB {
+struct TraitsAB : OrthodoxTraits {
   using Square = int;
   using Byte = int8_t;
-  using Entry = ::Entry;
   using Node = design::Node<TraitsAB>;
-  static constexpr auto &b = ::b;
-  static constexpr auto &A = ::A;
-  static constexpr auto &K = ::K;
-  static constexpr auto &L = ::L;
   static constexpr auto &R = ::R;
-  static constexpr const search::DirectionTable &Directions = EditionDirections;
-  static constexpr int I = ::I;
   static constexpr int King = 4;
   static constexpr int MateMark = 99;
   static constexpr bool HasTable = true;
@@ -61,14 +53,6 @@ struct TraitsAB {
       EditionB ? design::ReplyKind::AtDepth : design::ReplyKind::Pruned;
   static constexpr bool NoMoveClearsBest = true;
   static constexpr bool PinnedEntries = false;
-
-  static uint32_t Mask() { return U; }
-  static int Gain(int victim) { return 99 * w[victim & 7]; }
-  static uint32_t Key(int s, int p) { return KeyTerm(s, p); }
-  static uint32_t Lock(int s, int p) { return LockTerm(s, p); }
-  static int Centre(int s) { return ::Centre(s); }
-  static bool CountNode() { return ::CountNode(); }
-  static bool Stopped() { return ::Stopped; }
 
   // The root choosing the engine's move arms its deadline afresh; the hint's report root
   // runs under the deadline the driver armed for the whole of its search.

@@ -4,13 +4,12 @@
 
 #include "board.h"
 #include "search.h"
-#include "search/probed_slots/search.h"
+#include "search_traits.h"
+#include "search/probed_slots/probed_slots.h"
 #include "uci.h"
 
 namespace {
 namespace design = search::probed_slots;
-
-inline constexpr search::DirectionTable EditionDirections = search::ExpandDirections(o);
 
 void PrintLine(const char *prefix, int iteration, int best, int bestFrom, int bestTo) {
   if (UciMode) {
@@ -24,15 +23,8 @@ void PrintLine(const char *prefix, int iteration, int best, int bestFrom, int be
   std::fflush(stdout);
 }
 
-struct TraitsC {
+struct TraitsC : OrthodoxTraits {
   using Square = int;
-  using Entry = ::Entry;
-  static constexpr auto &b = ::b;
-  static constexpr auto &A = ::A;
-  static constexpr auto &K = ::K;
-  static constexpr auto &L = ::L;
-  static constexpr const search::DirectionTable &Directions = EditionDirections;
-  static constexpr int I = ::I;
   static constexpr int Probes = 8;
   static constexpr bool CastledPerNode = true;
   static constexpr bool StandPatNoMate = true;
@@ -40,13 +32,6 @@ struct TraitsC {
   static constexpr bool MakeOutOfLine = true;
   using Node = design::Node<TraitsC>;
 
-  static uint32_t Mask() { return U; }
-  static int Gain(int victim) { return 99 * w[victim & 7]; }
-  static uint32_t Key(int s, int p) { return KeyTerm(s, p); }
-  static uint32_t Lock(int s, int p) { return LockTerm(s, p); }
-  static int Centre(int s) { return ::Centre(s); }
-  static bool CountNode() { return ::CountNode(); }
-  static bool Stopped() { return ::Stopped; }
   static void Resume() { ::Stopped = false; }
 
   // The thinking root arms its deadline afresh.
