@@ -35,20 +35,15 @@ struct Traits : ConsoleTraits {
   // e tests the board under epSquare at every target (with the flag held across its loop,
   // GCC compiles e's loop to 4 % more instructions).
   static constexpr bool CastledPerNode = !EdE;
-  static constexpr bool MakeOutOfLine = false;
-  static constexpr bool CastlingOutOfLine = false;
   static constexpr int CastlingBonus = ::CastlingBonus;
   static constexpr bool KingMoveCost = EdA || EdC;
   static constexpr int KingSafetyPhase = 29;  // before the late end-game
   static constexpr bool ShieldTerm = EdA || EdC;
   static constexpr bool PhasePawns = EdA;
   static constexpr bool PromotionByAddition = EdA;
-  // e's reply is kept out of line: with the call inlined into the target loop GCC allocates
-  // e's registers worse (2 % more instructions).
   static constexpr design::ReplyKind Reply = EdA   ? design::ReplyKind::Reduced
                                              : EdC ? design::ReplyKind::Pruned
-                                             : EdD ? design::ReplyKind::AtDepth
-                                                   : design::ReplyKind::AtDepthOutOfLine;
+                                                   : design::ReplyKind::AtDepth;
   static constexpr bool NoMoveClearsBest = false;
   static constexpr bool PinnedEntries = EdA;
 

@@ -19,6 +19,7 @@ struct TraitsB : ConsoleTraits {
   static constexpr bool StandPatNoMate = false;
   static constexpr bool NoMoveKeepsMode = false;
   static constexpr bool MakeOutOfLine = false;
+  static constexpr bool CastlingOutOfLine = false;
   using Node = design::Node<TraitsB>;
 
   static void Resume() {}

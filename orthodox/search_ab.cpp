@@ -41,8 +41,6 @@ struct TraitsAB : OrthodoxTraits {
   static constexpr int AlwaysBelow = EditionB ? 0 : 3;
   static constexpr int PlayPass = EditionB ? 2 : 3;
   static constexpr bool CastledPerNode = true;
-  static constexpr bool MakeOutOfLine = false;
-  static constexpr bool CastlingOutOfLine = false;
   static constexpr int CastlingBonus = EditionB ? 30 : 50;
   static constexpr bool KingMoveCost = EditionA;
   static constexpr int KingSafetyPhase = 30;

@@ -30,6 +30,7 @@ struct TraitsC : OrthodoxTraits {
   static constexpr bool StandPatNoMate = true;
   static constexpr bool NoMoveKeepsMode = true;
   static constexpr bool MakeOutOfLine = true;
+  static constexpr bool CastlingOutOfLine = true;
   using Node = design::Node<TraitsC>;
 
   static void Resume() { ::Stopped = false; }

@@ -19,7 +19,8 @@
 //                           deepening on a mate score
 //   NoMoveKeepsMode         the probe of a side without a legal move is called in this
 //                           node's mode (its lastTo) instead of as an inner node
-//   MakeOutOfLine           making and searching a move is kept out of the scan's loops
+//   MakeOutOfLine, CastlingOutOfLine  making and searching a move, the castling test, kept
+//                           out of the scan's loops
 //   Mask(), Gain(v), Key(s, p), Lock(s, p), Centre(s)
 //   CountNode()             one more node; true when the search is to unwind
 //   Stopped(), Unwinds      the deadline has passed; whether the edition has one
@@ -129,15 +130,22 @@ template <class E>
 // square rookSq then holds. Out of line, so that the scan's direction loop does not compute
 // the corner for every ray.
 template <class Square>
-[[gnu::noinline]] bool Castles(const signed char *b, Move<Square> &m) {
+[[gnu::always_inline]] inline bool Castles(const signed char *b, Move<Square> &m) {
   m.rookSq = (m.from | 7) - ((m.step >> 1) & 7);
   return (b[m.rookSq] & UnmovedBit) && b[m.rookSq ^ 1] == 0 && b[m.rookSq ^ 2] == 0;
+}
+template <class Square>
+[[gnu::noinline]] bool CastlesOutOfLine(const signed char *b, Move<Square> &m) {
+  return Castles(b, m);
 }
 template <class E>
 [[gnu::always_inline]] inline bool TakesSecondStep(const Node<E> &nd, Move<typename E::Square> &m) {
   if (m.p < 3) return 6 * nd.side + (m.to & Rows) == S;
-  return (m.u & ColourlessMask) == UnmovedKing && E::Directions.entry[m.direction] == HorizontalPair &&
-         m.rookSq == S && Castles(E::b, m);
+  if ((m.u & ColourlessMask) != UnmovedKing || E::Directions.entry[m.direction] != HorizontalPair ||
+      m.rookSq != S)
+    return false;
+  if constexpr (E::CastlingOutOfLine) return CastlesOutOfLine(E::b, m);
+  else return Castles(E::b, m);
 }
 
 // Make the move and score it (centralisation of pawns, knights, kings and bishops; the mover

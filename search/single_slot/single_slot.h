@@ -20,8 +20,6 @@
 //   NullMove, StandPatFirst the null move and ordering pass; the ordering pass stands pat
 //   AlwaysBelow, PlayPass   iterations that always run; the thinking root's play pass
 //   CastledPerNode          the castling refutation's board read is done once per node
-//   MakeOutOfLine, CastlingOutOfLine  making and searching a move, the castling test, kept
-//                           out of the scan's loops
 //   CastlingBonus, KingMoveCost, KingSafetyPhase, ShieldTerm, PhasePawns, BonusBits,
 //   PromotionByAddition     the move's scoring terms
 //   Reply                   how the reply to a move is searched (ReplyKind)
@@ -54,12 +52,11 @@ constexpr int S = NoSquare;
 
 // How the reply to a made move is searched.
 enum class ReplyKind {
-  Pruned,            // one iteration less; at iterations 2 and 3 only when the move's static
-                     // score beats the window
-  AtDepth,           // at the depth the move was made with
-  AtDepthOutOfLine,  // the same, with the call kept out of the scan's loops
-  Reduced,           // quiet piece moves reduced, checks extended, a reduced score above
-                     // alpha searched again deeper
+  Pruned,   // one iteration less; at iterations 2 and 3 only when the move's static
+            // score beats the window
+  AtDepth,  // at the depth the move was made with
+  Reduced,  // quiet piece moves reduced, checks extended, a reduced score above
+            // alpha searched again deeper
 };
 
 // One node's state, read and written by the steps.
@@ -163,10 +160,6 @@ template <class E>
   m.rookSq = (m.from + 3) ^ ((m.step >> 1) & 7);
   return E::b[m.rookSq] == nd.side + Rook && E::b[m.rookSq ^ 1] == 0 && E::b[m.rookSq ^ 2] == 0;
 }
-template <class E>
-[[gnu::noinline]] bool CastlesOutOfLine(const Node<E> &nd, Move<typename E::Square, typename E::Byte> &m) {
-  return Castles(nd, m);
-}
 
 // Continuation along a direction: a pawn or king that never moved may take a second step
 // (the double step, castling: the skip square is the square passed over); the king only
@@ -177,10 +170,7 @@ template <class E>
                                                    Move<typename E::Square, typename E::Byte> &m) {
   if (m.to != m.from + m.step || (m.u & MovedBit)) return false;
   if (m.p < 3) return true;
-  if (m.p == E::King && E::Directions.entry[m.direction] == HorizontalPair) {
-    if constexpr (E::CastlingOutOfLine) return CastlesOutOfLine(nd, m);
-    else return Castles(nd, m);
-  }
+  if (m.p == E::King && E::Directions.entry[m.direction] == HorizontalPair) { return Castles(nd, m); }
   return false;
 }
 
@@ -232,17 +222,24 @@ template <class E>
   return score;
 }
 
+// The child node a reply searches: its window, evaluation, keys and move.
+struct Child {
+  int side, alpha, beta, eval;
+  Keys k;
+  int epSquare, lastTo, depth, ply;
+};
+
 // The reply at a given depth, from the opponent's side, negated.
 template <class E>
-[[gnu::always_inline]] inline int ReplyAt(const Node<E> &nd, int to, int skipSq, int staticScore,
-                                          int currentAlpha, Keys k, int childDepth) {
-  return -Search<E>(24 - nd.side, -nd.beta, -currentAlpha, -staticScore, k.j, k.z, skipSq, to, childDepth,
-                    nd.ply + 1);
+[[gnu::always_inline]] inline int ReplyAt(const Child &c) {
+  return -Search<E>(c.side, c.alpha, c.beta, c.eval, c.k.j, c.k.z, c.epSquare, c.lastTo, c.depth, c.ply);
 }
 template <class E>
-[[gnu::noinline]] int ReplyAtOutOfLine(const Node<E> &nd, int to, int skipSq, int staticScore,
-                                       int currentAlpha, Keys k, int childDepth) {
-  return ReplyAt(nd, to, skipSq, staticScore, currentAlpha, k, childDepth);
+[[gnu::always_inline]] inline Child ChildOf(const Node<E> &nd,
+                                            const Move<typename E::Square, typename E::Byte> &m,
+                                            int staticScore, int currentAlpha, Keys k, int childDepth) {
+  return Child{24 - nd.side, -nd.beta, -currentAlpha, -staticScore, k,
+               m.skipSq,     m.to,     childDepth,    nd.ply + 1};
 }
 
 // The reply to a made move, by the edition's ReplyKind. Reduced: quiet piece moves (not the
@@ -259,12 +256,10 @@ template <class E>
   const int it = nd.iteration;
   if constexpr (E::Reply == ReplyKind::Pruned) {
     if (it > 3 || staticScore > currentAlpha)
-      return ReplyAt(nd, m.to, m.skipSq, staticScore, currentAlpha, k, it - 1);
+      return ReplyAt<E>(ChildOf(nd, m, staticScore, currentAlpha, k, it - 1));
     return staticScore;
   } else if constexpr (E::Reply == ReplyKind::AtDepth) {
-    return ReplyAt(nd, m.to, m.skipSq, staticScore, currentAlpha, k, childDepth);
-  } else if constexpr (E::Reply == ReplyKind::AtDepthOutOfLine) {
-    return ReplyAtOutOfLine(nd, m.to, m.skipSq, staticScore, currentAlpha, k, childDepth);
+    return ReplyAt<E>(ChildOf(nd, m, staticScore, currentAlpha, k, childDepth));
   } else {
     childDepth = it - 1 - (it > 5 && m.p > 2 && m.victim == 0 && nd.hashFirst == 0 ? 1 : 0);
     if (E::R <= E::KingSafetyPhase && it >= 3 && nd.nullScore == E::I && nd.ply < CheckExtensionPlies)
@@ -272,7 +267,7 @@ template <class E>
     int score = staticScore;
     do {
       if (childDepth > 2 || score > currentAlpha)
-        score = ReplyAt(nd, m.to, m.skipSq, staticScore, currentAlpha, k, childDepth);
+        score = ReplyAt<E>(ChildOf(nd, m, staticScore, currentAlpha, k, childDepth));
       childDepth = childDepth + 1;
     } while (score > nd.alpha && childDepth < it);
     return score;
@@ -309,12 +304,6 @@ template <class E>
   }
   Unmake(E::b, nd.side + Rook, m);
   return score;
-}
-
-template <class E>
-[[gnu::noinline]] int MakeSearchUnmakeOutOfLine(Node<E> &nd, Move<typename E::Square, typename E::Byte> &m,
-                                                int childDepth) {
-  return MakeSearchUnmake(nd, m, childDepth);
 }
 
 // The scan's visitor: one target of the iteration's scan.
@@ -369,8 +358,7 @@ struct Visit {
       made = childDepth != 0;
     }
     if (made) {
-      if constexpr (E::MakeOutOfLine) score = MakeSearchUnmakeOutOfLine(nd, m, childDepth);
-      else score = MakeSearchUnmake(nd, m, childDepth);
+      score = MakeSearchUnmake(nd, m, childDepth);
       if (nd.played || E::Stopped()) return Next::Cut;
     }
     // Best move (without the ordering pass only among the moves made); after the stored
