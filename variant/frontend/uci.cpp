@@ -136,8 +136,7 @@ void InfoLine(int depth, int score, int centiseconds, int nodes, int from, int t
   SquareText(to & 127, move + 2);
   // the root's position is on the board: a pawn that reaches its last row becomes type 7
   const int mover = b[from & 127];
-  const int lastRow = (mover & BlackBit) ? WhiteBackRow : BlackBackRow;
-  if (mover != 0 && (mover & TypeMask) <= BlackPawn && RowStart(to & 127) == lastRow)
+  if (mover != 0 && (mover & TypeMask) <= BlackPawn && PromotesOn(mover & TypeMask, to & 127))
     move[4] = static_cast<char>(std::tolower('@' + piecename[PromoType]));
   if (depth < 1) return;  // the capture-ordering and quiescence passes
   std::printf("info depth %d ", depth);
@@ -219,8 +218,7 @@ bool ReadMove(const char *text) {
   // as in the XBoard loop: a promotion letter may only name a piece that the variant lets a
   // pawn become (without a letter the pawn becomes the piece of type 7)
   const int mover = b[K & 127] & TypeMask;
-  const bool promotes =
-      b[K & 127] != 0 && mover <= BlackPawn && (L >> 4) == (mover == WhitePawn ? 0 : BH - 1);
+  const bool promotes = b[K & 127] != 0 && mover <= BlackPawn && PromotesOn(mover, L & 127);
   if (length == 5 && promotes && !(type > 0 && ((PromotionChoices >> type) & 1))) return false;
   return true;
 }

@@ -36,6 +36,9 @@ VARIANTS = {
     "princess": ("princess", True, "a"), "dragons": ("dragons", True, "q"),
     "twelve": ("twelve", True, "q"), "centaurs": ("centaurs", True, "q"),
     "cannon": ("cannon", True, "q"), "dragonhorse": ("dragonhorse", True, "q"),
+    "gardner": ("gardner", False, "q"), "losalamos": ("losalamos", False, "q"),
+    "courier": ("courier", False, "f"), "makruk": ("makruk", False, "m"), "asean": ("asean", False, "q"),
+    "horde": ("horde", False, "q"),
 }
 
 
