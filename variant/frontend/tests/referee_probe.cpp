@@ -1,21 +1,29 @@
-// vornix's command loop with two questions more, for the referee comparison (tools/referee):
+// vornix's command loop with a few questions more, for the referee comparison (tools/referee):
 //   legal      the legal moves of the position, sorted, on one line after "legal"
-//   perft N    the number of move sequences of N plies, as "perft N COUNT"
-//   kinds      the legal moves again, each with what it does: "e1g1:c" (castling: more than one
-//              piece of the mover changes squares), "e5d6:pxe" (a pawn, a capture, en passant:
-//              the captured piece was not on the target square), and "-" for a plain move
+//   kinds      the legal moves again, each with what it does: "e1g1:c" (castling), "e5d6:pxe" (a
+//              pawn, a capture, en passant: the victim was not on the target square), "-" for a
+//              plain move
+//   perft N    the number of move sequences of N plies, as "perft N COUNT" (Sjaak II's count)
+//   endperft N the same, where a position in which the game has ended at once (a bare king; not
+//              a draw that is claimed) has no moves, as fairy-stockfish counts: "endperft N COUNT"
 //   check      "check 1" when the side to move is in check (the other side could take a royal
 //              piece), else "check 0"
 //   about      "about WIDTH HEIGHT LETTERS": the board and the letters a pawn may become
 // Every other line is carried out as the engine itself carries it out (variant, new, force,
-// setboard, moves), with the engine's own answers and result lines. A test program only: it
-// is not installed.
+// setboard, moves): D judges every move played, with the engine's own answers and result
+// lines. The lists and counts apply D's legality rule through the move loop alone (after a
+// move the reply may not take a royal piece nor reach the squares of a castling just made), as
+// the engine's perft tests do: a depth-3 test by D of every move of every node would take
+// minutes in the crowded positions of a ten-file board. A test program only: not installed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "frontend.h"
+#include "moves.h"
 #include "support.h"
 
 namespace {
@@ -28,46 +36,117 @@ std::string PromotionLetters() {
   return letters;
 }
 
-// The tags of the move m (legal in the position) as the kinds question writes them.
-std::string Kinds(const std::string &m) {
-  const vt::State before = vt::Save();
-  const int mover = Side;
-  vt::Play(m);
-  int changed = 0, own = 0, taken = 0, emptied = 0;
-  bool pawn = false;
-  for (int sq = 0; sq < BoardSquares; sq++) {
-    const int was = before.board[sq] & (TypeMask | BlackBit), now = b[sq] & (TypeMask | BlackBit);
-    if (was == now) continue;
-    changed++;
-    if (was != 0 && (was & BlackBit) == mover) {
-      own++;
-      if ((was & TypeMask) <= BlackPawn) pawn = true;
-    }
-    if (was != 0 && (was & BlackBit) != mover) taken++;
-    if (was != 0 && now == 0 && (was & BlackBit) != mover) emptied++;
+// The reply's threat to the move just made: a royal piece taken or a castling square reached.
+struct ReplyThreat {
+  bool found = false;
+  bool Visit(const Move &m) {
+    if (w[m.v & TypeMask] + ((m.v & BonusBits) >> sh) < 0) found = true;
+    return found;
   }
-  vt::Restore(before);
+  void CastleAttack() { found = true; }
+};
+
+bool IsPromotion(const Move &m) { return m.p <= BlackPawn && PawnGain(m) > 64; }
+
+// Calls f(m) for each legal move of `side` (each from-to pair once, as the loop first visits
+// it) with the move made on the board; promotions leave the pawn's code on the target square.
+template <class F>
+void ForEachLegal(int side, int epSquare, int lastTo, F &&f) {
+  std::set<std::pair<int, int>> seen;
+  for (const Move &m : vt::PseudoMoves(side, epSquare, lastTo)) {
+    if (!seen.insert({m.from, m.to}).second) continue;
+    MakeMove(m, side);
+    ReplyThreat threat;
+    ScanMoves(BlackBit - side, m.skip, m.to, 0, false, 0, threat);
+    if (!threat.found) f(m);
+    UnmakeMove(m, side);
+  }
+}
+
+// Whether a side has nothing left but its royal pieces: only then can the game have ended at
+// once in today's sections (the bare-king rule); GameEnd decides.
+bool SomeSideBare() {
+  int others[2] = {0, 0};
+  for (int sq = 0; sq < BoardSquares; sq++)
+    if (b[sq] && w[b[sq] & TypeMask] >= 0) others[(b[sq] & BlackBit) ? 1 : 0]++;
+  return others[0] == 0 || others[1] == 0;
+}
+
+bool EndedAtOnce(int side) {
+  if (!SomeSideBare()) return false;
+  const vt::State here = vt::Save();
+  const int saved = Side;
+  Side = side;
+  const int end = GameEnd(side);
+  vt::Restore(here);
+  Side = saved;
+  return end != GameGoesOn && end != DrawByRepetition && end != DrawByFiftyMoves;
+}
+
+uint64_t Perft(int side, int epSquare, int lastTo, int depth, const std::string &letters, bool ends) {
+  if (ends && EndedAtOnce(side)) return 0;
+  uint64_t total = 0;
+  ForEachLegal(side, epSquare, lastTo, [&](const Move &m) {
+    const bool promotion = IsPromotion(m);
+    if (depth <= 1) {
+      total += promotion ? letters.size() : 1;
+      return;
+    }
+    if (!promotion) {
+      total += Perft(BlackBit - side, m.skip, m.to, depth - 1, letters, ends);
+      return;
+    }
+    for (char letter : letters) {
+      b[m.to] = static_cast<signed char>((m.u & ~TypeMask) | piecetype[letter & 31] | MovedBit);
+      total += Perft(BlackBit - side, m.skip, m.to, depth - 1, letters, ends);
+    }
+    b[m.to] = static_cast<signed char>(m.u | MovedBit);
+  });
+  return total;
+}
+
+// The tags of a legal move as the kinds question writes them.
+std::string Kinds(const Move &m) {
   std::string tags;
-  if (pawn) tags += 'p';
-  if (taken) tags += 'x';
-  if (emptied) tags += 'e';
-  if (own > 1 && changed > 3) tags += 'c';
+  if (m.p <= BlackPawn) tags += 'p';
+  if (m.v) tags += 'x';
+  if (m.v && m.t != m.to) tags += 'e';
+  if (m.G < S) tags += 'c';
   return tags.empty() ? "-" : tags;
+}
+
+// The legal moves in the referees' notation (promotions once per letter), sorted, with tags.
+std::set<std::pair<std::string, std::string>> Legal() {
+  const std::string letters = PromotionLetters();
+  std::set<std::pair<std::string, std::string>> out;
+  ForEachLegal(Side, O, LL, [&](const Move &m) {
+    const std::string name = vt::MoveName(m.from, m.to), tags = Kinds(m);
+    if (!IsPromotion(m)) {
+      out.insert({name, tags});
+      return;
+    }
+    for (char letter : letters) out.insert({name + letter, tags});
+  });
+  return out;
 }
 
 // Answers one of the probe's own questions; false for a line of the protocol.
 bool Question() {
-  if (std::strcmp(command, "legal") == 0) {
-    std::printf("legal");
-    for (const std::string &m : vt::LegalMoves(PromotionLetters())) std::printf(" %s", m.c_str());
+  const bool legal = std::strcmp(command, "legal") == 0, kinds = std::strcmp(command, "kinds") == 0;
+  if (legal || kinds) {
+    std::printf("%s", command);
+    for (const auto &[name, tags] : Legal())
+      std::printf(kinds ? " %s:%s" : " %s", name.c_str(), tags.c_str());
     std::printf("\n");
     return true;
   }
-  if (std::strcmp(command, "kinds") == 0) {
-    std::printf("kinds");
-    for (const std::string &m : vt::LegalMoves(PromotionLetters()))
-      std::printf(" %s:%s", m.c_str(), Kinds(m).c_str());
-    std::printf("\n");
+  const bool perft = std::strcmp(command, "perft") == 0, endperft = std::strcmp(command, "endperft") == 0;
+  if (perft || endperft) {
+    const int depth = std::atoi(line + std::strlen(command));
+    const vt::State here = vt::Save();
+    const uint64_t count = Perft(Side, O, LL, depth, PromotionLetters(), endperft);
+    vt::Restore(here);
+    std::printf("%s %d %llu\n", command, depth, static_cast<unsigned long long>(count));
     return true;
   }
   if (std::strcmp(command, "check") == 0) {
@@ -79,12 +158,6 @@ bool Question() {
   }
   if (std::strcmp(command, "about") == 0) {
     std::printf("about %d %d %s\n", BW, BH, PromotionLetters().c_str());
-    return true;
-  }
-  if (std::strcmp(command, "perft") == 0) {
-    const int depth = std::atoi(line + 5);
-    std::printf("perft %d %llu\n", depth,
-                static_cast<unsigned long long>(vt::Perft(depth, PromotionLetters())));
     return true;
   }
   return false;
