@@ -9,6 +9,9 @@
 //   check      "check 1" when the side to move is in check (the other side could take a royal
 //              piece), else "check 0"
 //   about      "about WIDTH HEIGHT LETTERS": the board and the letters a pawn may become
+//   judge d    from now on the lists and counts ask D about every move (as the driver asks it
+//              about a user move): for the rules the move loop's reply test does not know
+//              (forced capture, a king that is no royal piece); "judge reply" goes back
 // Every other line is carried out as the engine itself carries it out (variant, new, force,
 // setboard, moves): D judges every move played, with the engine's own answers and result
 // lines. The lists and counts apply D's legality rule through the move loop alone (after a
@@ -21,6 +24,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frontend.h"
 #include "moves.h"
@@ -72,8 +76,12 @@ bool SomeSideBare() {
   return others[0] == 0 || others[1] == 0;
 }
 
+bool ByD = false;  // the lists and counts ask D (judge d)
+
+// Whether the game has ended at once; asked at every node when D judges (the rules that need D
+// end games in more ways: extinction, a goal, checks).
 bool EndedAtOnce(int side) {
-  if (!SomeSideBare()) return false;
+  if (!ByD && !SomeSideBare()) return false;
   const vt::State here = vt::Save();
   const int saved = Side;
   Side = side;
@@ -130,13 +138,59 @@ std::set<std::pair<std::string, std::string>> Legal() {
   return out;
 }
 
+// D's verdict: the legal moves, each played by D as a user move, with the board compared.
+std::string KindsByD(const std::string &m) {
+  const vt::State before = vt::Save();
+  const int mover = Side;
+  vt::Play(m);
+  int changed = 0, own = 0, taken = 0;
+  bool pawn = false;
+  for (int sq = 0; sq < BoardSquares; sq++) {
+    const int was = before.board[sq] & (TypeMask | BlackBit), now = b[sq] & (TypeMask | BlackBit);
+    if (was == now) continue;
+    changed++;
+    if (was != 0 && (was & BlackBit) == mover) {
+      own++;
+      if ((was & TypeMask) <= BlackPawn) pawn = true;
+    }
+    if (was != 0 && (was & BlackBit) != mover) taken++;
+  }
+  vt::Restore(before);
+  std::string tags;
+  if (pawn) tags += 'p';
+  if (taken) tags += 'x';
+  if (taken && own == 1 && changed == 3) tags += 'e';  // the victim was beside the target
+  if (own > 1 && changed > 3) tags += 'c';
+  return tags.empty() ? "-" : tags;
+}
+
+uint64_t PerftByD(int depth, const std::string &letters, bool ends) {
+  if (ends && EndedAtOnce(Side)) return 0;
+  const std::vector<std::string> moves = vt::LegalMoves(letters);
+  if (depth <= 1) return moves.size();
+  uint64_t total = 0;
+  for (const std::string &m : moves) {
+    const vt::State before = vt::Save();
+    R = 0;  // the game phase only steers extensions and null moves, not D's verdict
+    vt::Play(m);
+    total += PerftByD(depth - 1, letters, ends);
+    vt::Restore(before);
+  }
+  return total;
+}
+
 // Answers one of the probe's own questions; false for a line of the protocol.
 bool Question() {
   const bool legal = std::strcmp(command, "legal") == 0, kinds = std::strcmp(command, "kinds") == 0;
   if (legal || kinds) {
     std::printf("%s", command);
-    for (const auto &[name, tags] : Legal())
-      std::printf(kinds ? " %s:%s" : " %s", name.c_str(), tags.c_str());
+    if (ByD) {
+      for (const std::string &m : vt::LegalMoves(PromotionLetters()))
+        std::printf(kinds ? " %s:%s" : " %s", m.c_str(), kinds ? KindsByD(m).c_str() : "");
+    } else {
+      for (const auto &[name, tags] : Legal())
+        std::printf(kinds ? " %s:%s" : " %s", name.c_str(), tags.c_str());
+    }
     std::printf("\n");
     return true;
   }
@@ -144,7 +198,8 @@ bool Question() {
   if (perft || endperft) {
     const int depth = std::atoi(line + std::strlen(command));
     const vt::State here = vt::Save();
-    const uint64_t count = Perft(Side, O, LL, depth, PromotionLetters(), endperft);
+    const uint64_t count = ByD ? PerftByD(depth, PromotionLetters(), endperft)
+                               : Perft(Side, O, LL, depth, PromotionLetters(), endperft);
     vt::Restore(here);
     std::printf("%s %d %llu\n", command, depth, static_cast<unsigned long long>(count));
     return true;
@@ -154,6 +209,11 @@ bool Question() {
     for (const Move &m : vt::PseudoMoves(BlackBit - Side, S, 0))
       if (m.v && w[m.v & TypeMask] < 0) check = true;
     std::printf("check %d\n", check ? 1 : 0);
+    return true;
+  }
+  if (std::strcmp(command, "judge") == 0) {
+    ByD = std::strstr(line, " d") != nullptr;
+    std::printf("judge %s\n", ByD ? "d" : "reply");
     return true;
   }
   if (std::strcmp(command, "about") == 0) {
