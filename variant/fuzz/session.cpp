@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "frontend.h"
+#include "strong.h"
 
 namespace fuzzrun {
 
@@ -60,6 +61,8 @@ void ResetFrontEnd() {
   TimeLeft = 10000;
   Resign = 0;
   Threshold = 800;
+  strong::SearchChoice = strong::SearchDesign;
+  strong::ForgetGame();
   inifile = "vrnx.ini";
   std::memset(IniFileName, 0, sizeof IniFileName);
   Setup = SetupQ = 0;
