@@ -5,13 +5,13 @@
 
 #include "board.h"
 #include "clock.h"
+#include "hard_deadline.h"
 
 // The hard deadline of a thinking search. While the thinking root runs an iteration that its
 // clock test let start, the node counter reads the clock now and then; once Deadline (ms
 // after Ticks) has passed, every node unwinds at once, with its move unmade and nothing
 // stored, and the root falls back on its last completed iteration.
 constexpr Tick NoDeadline = std::numeric_limits<Tick>::max();
-constexpr unsigned PollMask = 4095;  // the clock is read once every 4096 nodes
 extern Tick Deadline;
 extern bool Armed;    // the running root iteration may be cut short
 extern bool Stopped;  // the deadline has passed: the nodes on the stack unwind

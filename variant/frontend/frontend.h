@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "line_reader.h"
 #include "vornix.h"
 
 // ---- limits of the front end's fixed storage ----
-constexpr int LineSize = 256;                // one input line: 255 characters and the terminating zero
 constexpr int NameSize = 80;                 // a variant name or an Ini File name: 79 characters at most
 constexpr int MaxPieceTypes = MaxTypes - 1;  // piece types of one description: 1 to 15
 constexpr int MaxExponent = 30;              // largest hash-table exponent on the command line
