@@ -121,7 +121,8 @@ const Command Commands[] = {
        if (!SetBoardFromFen(line + 8)) std::fputs("tellusererror Illegal position\n", stdout);
      },
      true},
-    {"result", [](const char *) { EngineSide = 0; }, true},  // the game is over: the engine waits for the next
+    {"result", [](const char *) { EngineSide = 0; },
+     true},  // the game is over: the engine waits for the next
     // Nothing to do: the engine does not ponder, has no random term, and its move (after which
     // a "?" arrives, as nothing is read while it thinks) has been played.
     {"accepted", Nothing, true},

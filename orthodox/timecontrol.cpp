@@ -36,7 +36,8 @@ void StCommand(const char *line) {
 }
 
 void TimeCommand(const char *line) {
-  if (ReadNumber("time %d", line, &TimeLeft)) TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
+  if (ReadNumber("time %d", line, &TimeLeft))
+    TimeLeft = static_cast<int>(static_cast<unsigned>(TimeLeft) * 10u);
 }
 
 void GoClock() { MovesLeft = MovesLeftAtGo(GamePtr, Side == White, ControlMoves); }

@@ -65,3 +65,33 @@ void InitGame() {
   for (int c = 0; c < BW; c++)
     if (c != PhaseSkipColumn) R += w[oo[c]] / PhaseUnit + w[oo[16 + c]] / PhaseUnit;
 }
+
+void ResetVariantTables() {
+  std::memset(od, 0, sizeof od);
+  std::memset(o, 0, sizeof o);
+  std::memset(of, 0, sizeof of);
+  std::memset(w, 0, sizeof w);
+  std::memset(centr, 0, sizeof centr);
+  std::memset(piecetype, 0, sizeof piecetype);
+  std::memset(piecename, 0, sizeof piecename);
+  std::memset(oo, 0, sizeof oo);
+  sh = 0;
+  BW = BH = 8;
+  StalemateScore = BareKingRule = CastleToFiles = 0;
+  CastleRookFile[0] = CastleRookFile[1] = 0;
+}
+
+void ResetGameState() {
+  std::memset(b, 0, sizeof b);
+  Side = Q = LL = R = Fifty = K = PromPiece = J = Z = 0;
+  O = S;
+  L = 0;
+  N = Ticks = tlim = Post = Score = GamePtr = HistPtr = 0;
+  MaxDepth = 30;
+  Deadline = NoDeadline;
+  std::memset(GameHistory, 0, sizeof GameHistory);
+  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  ThinkingLine = nullptr;
+  SearchInterrupt = nullptr;
+  ResetSearch();
+}

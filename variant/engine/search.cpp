@@ -165,6 +165,15 @@ struct Node {
 
 bool (*SearchInterrupt)() = nullptr;
 
+void ResetSearch() {
+  Ply = 0;
+  Armed = Stopped = false;
+  RootBest = RootFrom = RootTo = 0;
+  RootEntry = HashEntry{};
+  Bounded = Judging = false;
+  BoundStart = 0;
+}
+
 namespace {
 
 int Elapsed() {

@@ -103,6 +103,9 @@ int SetBoardFromFen(const char *fen);
 int PrintResult(int side);
 
 // ---- the command loop ----
+// Every global of the engine and the front end back to a fresh process's value (the hash table
+// given back): the start of StartUp, and of every run a test or a fuzz target makes.
+void ResetProgram();
 void ReadCommandLine(int argc, char **argv);
 void StartUp(int argc, char **argv);
 extern FILE *Input;               // where the command lines come from: standard input

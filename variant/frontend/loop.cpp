@@ -234,6 +234,7 @@ void CarryOut() {
 }
 
 void StartUp(int argc, char **argv) {
+  ResetProgram();
   ReadCommandLine(argc, argv);
   std::signal(SIGINT, SIG_IGN);
   std::printf("tellics say     Vornix 4.8L\n");
@@ -244,10 +245,6 @@ void StartUp(int argc, char **argv) {
   LoadGame(nullptr);
   InitGame();
   CopyBoard(0);  // the start position counts for the repetition test
-  EngineSide = -1;
-  ControlTime = 10000;
-  MaxDepth = 30;
-  DepthLimitGiven = false;
 }
 
 bool LoopPass() {

@@ -19,8 +19,14 @@ void Send(const char *text) {
 
 }  // namespace
 
-// Kept first: the clock settings start without a move count or an increment.
+// The clock settings start without a move count or an increment: the start state's owner,
+// which every start-up runs first, brings them back whatever the commands before it set.
 TEST(Clock, StartsWithoutMoveCountOrIncrement) {
+  Send("level 40 5 2");
+  Send("sd 4");
+  ResetProgram();
+  EXPECT_FALSE(DepthLimitGiven);
+  EXPECT_EQ(MaxDepth, 30);
   EXPECT_EQ(ControlMoves, 0);
   EXPECT_EQ(Increment, 0);
   EXPECT_EQ(ControlTime, 10000);

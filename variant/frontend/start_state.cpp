@@ -1,0 +1,42 @@
+// The one owner of vornix's start state: every global of the engine and of the front end as a
+// fresh process has it, before the start-up reads the command line and the description.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend.h"
+
+void ResetProgram() {
+  ResetVariantTables();
+  ResetGameState();
+  // The hash table: none until the start-up allocates it.
+  std::free(A);
+  A = nullptr;
+  U = DefaultMask;
+  // The loop: the engine plays no side and moves by itself only after go, white or black.
+  EngineSide = -1;
+  std::memset(line, 0, sizeof line);
+  std::memset(command, 0, sizeof command);
+  Input = stdin;
+  Running = true;
+  // The clock: one period of 10 s, no move count or increment until level or st, no sd.
+  ControlMoves = 0;
+  ControlTime = 10000;
+  Increment = 0;
+  MovesLeft = 0;
+  TimeLeft = 10000;
+  DepthLimitGiven = false;
+  // The options and the piece-description file.
+  Resign = 0;
+  Threshold = 800;
+  inifile = "vrnx.ini";
+  std::memset(IniFileName, 0, sizeof IniFileName);
+  SectionLoaded = false;
+  PromotionChoices = ~((1 << KingType) - 1);
+  // How the game started, and its record's promotion choices.
+  Setup = SetupQ = 0;
+  SetupR = SetupLL = SetupFifty = 0;
+  SetupO = S;
+  std::memset(setupPosition, 0, sizeof setupPosition);
+  std::memset(GamePromotion, 0, sizeof GamePromotion);
+}
