@@ -8,7 +8,6 @@
 Tick Deadline = NoDeadline;
 bool Armed;
 bool Stopped;
-bool DepthLimitGiven;
 
 bool PollDeadline() {
   if (UciSearching) PollUci();

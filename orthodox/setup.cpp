@@ -111,59 +111,68 @@ int FenNumber(const char *text) {
 
 }  // namespace
 
-int SetBoardFromFen(const char *fen) {
-  static constexpr const char *Letters = "PNBRQKpnbrqk";
-  static constexpr int LetterType[6] = {1, 3, 5, 6, 7, 4};  // P N B R Q K
-  static constexpr int StartCount[8] = {0, 8, 8, 2, 1, 2, 2, 1};
-  char place[128] = "", side[8] = "", rights[16] = "-", ep[8] = "-", half[16] = "0", full[16] = "1";
-  if (std::sscanf(fen, "%127s %7s %15s %7s %15s %15s", place, side, rights, ep, half, full) < 2) return 0;
+namespace {
 
-  // The pieces, rank 8 first: 8 ranks of 8 files, known letters, no pawn on a back rank.
-  int letterAt[128];
-  int count[2][8] = {};
+constexpr const char *Letters = "PNBRQKpnbrqk";
+constexpr int LetterType[6] = {1, 3, 5, 6, 7, 4};  // P N B R Q K
+constexpr int StartCount[8] = {0, 8, 8, 2, 1, 2, 2, 1};
+
+// The pieces, rank 8 first: 8 ranks of 8 files, known letters, no pawn on a back rank. The
+// letter of each square goes into letterAt (-1: empty), the pieces of each colour and type
+// are counted.
+bool ReadPlacement(const char *place, int (&letterAt)[128], int (&count)[2][8]) {
   int row = 0, col = 0;
   for (int i = 0; i < 128; ++i) letterAt[i] = -1;
   for (const char *c = place;; ++c) {
     if (*c == '/' || *c == '\0') {
-      if (col != 8) return 0;
+      if (col != 8) return false;
       if (*c == '\0') break;
-      if (++row > 7) return 0;
+      if (++row > 7) return false;
       col = 0;
     } else if (*c >= '1' && *c <= '8') {
       col += *c - '0';
-      if (col > 8) return 0;
+      if (col > 8) return false;
     } else {
       const char *at = std::strchr(Letters, *c);
-      if (!at || col > 7) return 0;
+      if (!at || col > 7) return false;
       const int letter = static_cast<int>(at - Letters);
       const int type = LetterType[letter % 6];
-      if (type == 1 && (row == 0 || row == 7)) return 0;
+      if (type == 1 && (row == 0 || row == 7)) return false;
       letterAt[16 * row + col++] = letter;
       count[letter / 6][type]++;
     }
   }
-  if (row != 7) return 0;
-  // One king a side, at most eight pawns, and no more pieces beyond the start set than
-  // the missing pawns could have promoted to.
+  if (row != 7) return false;
+  return true;
+}
+
+// One king a side, at most eight pawns, and no more pieces beyond the start set than the
+// missing pawns could have promoted to.
+bool PlausibleCounts(const int (&count)[2][8]) {
   for (int c = 0; c < 2; ++c) {
-    if (count[c][4] != 1 || count[c][1] > 8) return 0;
+    if (count[c][4] != 1 || count[c][1] > 8) return false;
     int promoted = 0;
     for (int p = 3; p < 8; ++p)
       if (p != 4 && count[c][p] > StartCount[p]) promoted += count[c][p] - StartCount[p];
-    if (promoted > 8 - count[c][1]) return 0;
+    if (promoted > 8 - count[c][1]) return false;
   }
-  if (std::strcmp(side, "w") && std::strcmp(side, "b")) return 0;
+  return true;
+}
+
+// The side to move, the castling rights (each letter once) and the e.p. square's form.
+bool FieldsValid(const char *side, const char *rights, const char *ep) {
+  if (std::strcmp(side, "w") && std::strcmp(side, "b")) return false;
   if (std::strcmp(rights, "-")) {
     for (const char *c = rights; *c; ++c)
-      if (!std::strchr("KQkq", *c) || std::strchr(c + 1, *c)) return 0;
+      if (!std::strchr("KQkq", *c) || std::strchr(c + 1, *c)) return false;
   }
-  if (std::strcmp(ep, "-") && !(IsFile(ep[0]) && (ep[1] == '3' || ep[1] == '6') && ep[2] == '\0')) return 0;
-  const int fifty = FenNumber(half);
-  if (fifty < 0 || FenNumber(full) < 0) return 0;
+  if (std::strcmp(ep, "-") && !(IsFile(ep[0]) && (ep[1] == '3' || ep[1] == '6') && ep[2] == '\0'))
+    return false;
+  return true;
+}
 
-  // Set it up, keeping the game position for a refusal.
-  const GamePosition old = CurrentPosition();
-  for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
+// The pieces on the board, with the castling rights as unmoved bits of kings and rooks.
+void PlacePieces(const int (&letterAt)[128], const char *rights) {
   for (int sq = 0; sq < 128; ++sq) {
     if (letterAt[sq] < 0) continue;
     const int colour = letterAt[sq] < 6 ? White : Black;
@@ -179,17 +188,42 @@ int SetBoardFromFen(const char *fen) {
     }
     b[sq] = static_cast<signed char>(FenPieceByte(type, colour, sq, castles));
   }
-  Side = side[0] == 'w' ? White : Black;
-  // The e.p. square counts only behind a pawn that has just made its double step.
-  O = S;
+}
+
+// The e.p. square of a FEN for the side to move, or S: it counts only behind a pawn that has
+// just made its double step.
+int FenEpSquare(const char *ep) {
+  int square = S;
   if (ep[0] != '-') {
     const int sq = SquareOf(ep[0], ep[1]);
     const int pushed = Side == White ? sq + 16 : sq - 16;
     const int from = Side == White ? sq - 16 : sq + 16;
     if ((Side == White) == (ep[1] == '6') && (b[pushed] & 7) == (Side == White ? 2 : 1) &&
         (b[pushed] & (24 - Side)) && !b[sq] && !b[from])
-      O = sq;
+      square = sq;
   }
+  return square;
+}
+
+}  // namespace
+
+int SetBoardFromFen(const char *fen) {
+  char place[128] = "", side[8] = "", rights[16] = "-", ep[8] = "-", half[16] = "0", full[16] = "1";
+  if (std::sscanf(fen, "%127s %7s %15s %7s %15s %15s", place, side, rights, ep, half, full) < 2) return 0;
+
+  int letterAt[128];
+  int count[2][8] = {};
+  if (!ReadPlacement(place, letterAt, count) || !PlausibleCounts(count) || !FieldsValid(side, rights, ep))
+    return 0;
+  const int fifty = FenNumber(half);
+  if (fifty < 0 || FenNumber(full) < 0) return 0;
+
+  // Set it up, keeping the game position for a refusal.
+  const GamePosition old = CurrentPosition();
+  for (int i = 0; i < 128; ++i) b[i & ~M] = 0;
+  PlacePieces(letterAt, rights);
+  Side = side[0] == 'w' ? White : Black;
+  O = FenEpSquare(ep);
   Q = FenEvaluation(Side);
   R = EditionA ? FenPhase(count) : 0;
   Fifty = fifty;

@@ -20,16 +20,14 @@ void ResetDriver() {
   ProtocolVersion = 1;
   In = nullptr;
   SearchNr = 0;
-  // The clock: no move count or increment until the first level or st.
-  ControlMoves = Increment = 0;
-  ControlTime = 10000;
-  MovesLeft = TimeLeft = 0;
+  // The clock: no move count or increment until the first level or st, nothing on it before
+  // new, no sd.
+  ResetClockSettings(0);
   Ticks = 0;
   tlim = 0;
   // The deadline: none, no depth limit given, no UCI session.
   Deadline = NoDeadline;
   Armed = Stopped = false;
-  DepthLimitGiven = false;
   UciMode = UciSearching = false;
   // What the driver hands the search.
   MaxDepth = 97;

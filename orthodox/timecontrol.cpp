@@ -7,11 +7,6 @@
 #include "game.h"
 #include "hard_deadline.h"
 
-int ControlMoves;
-int ControlTime = 10000;
-int Increment;
-int MovesLeft, TimeLeft;
-
 // A line that gives all the numbers of one of the two forms sets the clock; any other
 // changes nothing.
 void LevelCommand(const char *line) {

@@ -3,12 +3,7 @@
 #pragma once
 
 #include "clock.h"
-
-extern int ControlMoves;  // moves per period; 0 until the first level or st
-extern int ControlTime;   // milliseconds per period
-extern int Increment;     // milliseconds added per move; 0 until the first level or st
-extern int MovesLeft;     // moves the engine still makes in this period (0 or less: none counted)
-extern int TimeLeft;      // milliseconds on the engine's clock
+#include "clock_settings.h"
 
 void LevelCommand(const char *line);
 void StCommand(const char *line);

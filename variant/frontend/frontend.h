@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "clock_settings.h"
 #include "line_reader.h"
 #include "vornix.h"
 
@@ -15,12 +16,6 @@ constexpr int MaxExponent = 30;              // largest hash-table exponent on t
 
 // ---- the command loop's own state ----
 extern int EngineSide;              // colour the engine plays, 0 or 16; -1 when it never moves by itself
-extern int ControlMoves;            // moves per time-control period (0: the whole game is one period)
-extern int ControlTime;             // milliseconds per period
-extern int Increment;               // milliseconds added to the engine's clock after each of its moves
-extern int MovesLeft;               // moves the engine still makes in this period (0 or less: none counted)
-extern int TimeLeft;                // milliseconds on the engine's clock
-extern bool DepthLimitGiven;        // sd has set MaxDepth: its iterations are searched to the end
 extern int Resign;                  // non-zero: resign when an own move scores at or below -Threshold
 extern int Threshold;               // resign threshold in evaluation units
 extern const char *inifile;         // name of the piece-description file

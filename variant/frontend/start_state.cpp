@@ -19,13 +19,8 @@ void ResetProgram() {
   std::memset(command, 0, sizeof command);
   Input = stdin;
   Running = true;
-  // The clock: one period of 10 s, no move count or increment until level or st, no sd.
-  ControlMoves = 0;
-  ControlTime = 10000;
-  Increment = 0;
-  MovesLeft = 0;
-  TimeLeft = 10000;
-  DepthLimitGiven = false;
+  // The clock: one period of 10 s on it, as after new.
+  ResetClockSettings(StartControlMs);
   // The options and the piece-description file.
   Resign = 0;
   Threshold = 800;

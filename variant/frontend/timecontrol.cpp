@@ -6,13 +6,6 @@
 #include "hard_deadline.h"
 #include "frontend.h"
 
-int ControlMoves = 0;  // no move count until the first level or st
-int ControlTime = 10000;
-int Increment = 0;
-int MovesLeft = 0;
-int TimeLeft = 10000;  // as after new: one period of ControlTime
-bool DepthLimitGiven = false;
-
 namespace {
 
 constexpr int MinuteMs = 60000;
