@@ -8,11 +8,16 @@
 #include "timecontrol.h"
 
 void ResetDriver() {
-  // The game record, and the position take-back replays from.
-  std::memset(GameHistory, 0, sizeof GameHistory);
-  std::memset(GamePromotion, 0, sizeof GamePromotion);
+  // The game record, and the position take-back replays from. At the first run of a process
+  // the record is still the zeros it starts with, and its 70 KB are not written again.
+  static bool firstRun = true;
+  if (!firstRun) {
+    std::memset(GameHistory, 0, sizeof GameHistory);
+    std::memset(GamePromotion, 0, sizeof GamePromotion);
+    std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  }
+  firstRun = false;
   GamePtr = HistPtr = 0;
-  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
   Start = Base{};
   Unchecked = false;
   // The loop: no side played by the engine, protocol version 1, no line source yet.

@@ -81,7 +81,7 @@ void ResetVariantTables() {
   CastleRookFile[0] = CastleRookFile[1] = 0;
 }
 
-void ResetGameState() {
+void ResetGameState(bool clearRecord) {
   std::memset(b, 0, sizeof b);
   Side = Q = LL = R = Fifty = K = PromPiece = J = Z = 0;
   O = S;
@@ -89,8 +89,10 @@ void ResetGameState() {
   N = Ticks = tlim = Post = Score = GamePtr = HistPtr = 0;
   MaxDepth = 30;
   Deadline = NoDeadline;
-  std::memset(GameHistory, 0, sizeof GameHistory);
-  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  if (clearRecord) {
+    std::memset(GameHistory, 0, sizeof GameHistory);
+    std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  }
   ThinkingLine = nullptr;
   SearchInterrupt = nullptr;
   ResetSearch();

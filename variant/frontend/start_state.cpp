@@ -7,8 +7,11 @@
 #include "frontend.h"
 
 void ResetProgram() {
+  // At the first start of a process the game records are still the zeros it starts with, and
+  // their 130 KB are not written again.
+  static bool firstStart = true;
   ResetVariantTables();
-  ResetGameState();
+  ResetGameState(!firstStart);
   // The hash table: none until the start-up allocates it.
   std::free(A);
   A = nullptr;
@@ -33,5 +36,6 @@ void ResetProgram() {
   SetupR = SetupLL = SetupFifty = 0;
   SetupO = S;
   std::memset(setupPosition, 0, sizeof setupPosition);
-  std::memset(GamePromotion, 0, sizeof GamePromotion);
+  if (!firstStart) std::memset(GamePromotion, 0, sizeof GamePromotion);
+  firstStart = false;
 }

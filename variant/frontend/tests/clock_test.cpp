@@ -34,6 +34,26 @@ TEST(Clock, StartsWithoutMoveCountOrIncrement) {
   EXPECT_EQ(MovesLeft, 0);
 }
 
+// What one run leaves behind (a variant's board and promotions, a deadline, a side the engine
+// plays) is gone after the start state's owner: a fuzz input or a test starts where a fresh
+// process starts.
+TEST(StartState, OwnerClearsWhatARunLeftBehind) {
+  BW = 10;
+  PromotionChoices = 0;
+  SectionLoaded = true;
+  Deadline = 5;
+  EngineSide = 0;
+  ::Setup = FenSetup;
+  ResetProgram();
+  EXPECT_EQ(BW, 8);
+  EXPECT_EQ(PromotionChoices, ~((1 << KingType) - 1));
+  EXPECT_FALSE(SectionLoaded);
+  EXPECT_EQ(Deadline, NoDeadline);
+  EXPECT_EQ(EngineSide, -1);
+  EXPECT_EQ(::Setup, 0);
+  EXPECT_EQ(A, nullptr);
+}
+
 struct BudgetCase {
   const char *commands[3];
   int width;
