@@ -18,6 +18,12 @@ char n[33] = ".*XKNBRQEWFMACHG?x+knbrqewfmachg";
 int BW = 8, BH = 8;
 int StalemateScore, BareKingRule, CastleToFiles;
 int CastleRookFile[2];
+int ExtraRules, GoalRule, GoalAnswer, CheckLimit, NoCheck, ForcedCapture;
+unsigned char Goal[S];
+int ExtinctionTypes[2];
+int ExtinctionCount;
+int ChecksGiven[2];
+int RoyalFree;
 
 int Side, Q, O = S, LL, R, Fifty, K, PromPiece, J, Z;
 signed char L;
@@ -60,6 +66,7 @@ void InitGame() {
   Q = 0;
   O = S;
   Fifty = 0;
+  ChecksGiven[0] = ChecksGiven[1] = 0;
   // Game phase: the pieces' material in units of 128, without pawns and column 3.
   R = 0;
   for (int c = 0; c < BW; c++)

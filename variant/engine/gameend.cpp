@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "rules.h"
 #include "vornix.h"
 
 namespace {
@@ -114,8 +115,50 @@ void CopyBoard(int index) {
 
 int BareKingWinner(int side) { return Pieces(side) > 0 ? side : BlackBit - side; }
 
+namespace {
+int Winner;  // the winner of the last game end by a rule of ExtraRules
+
+// The game ends of the rules of ExtraRules for `side`, now to move: the verdict, or GameGoesOn.
+int RuleEnd(int side) {
+  const int mover = BlackBit - side;
+  Winner = mover;
+  if (GoalRule) {
+    const int on = rules::OnGoal();
+    const int mine = side ? GoalBlack : GoalWhite, theirs = mover ? GoalBlack : GoalWhite;
+    if ((on & mine) && (on & theirs)) return GoalDraw;
+    if (on & mine) {
+      Winner = side;  // the other side has not answered the arrival with its own
+      return GoalReached;
+    }
+    if (on & theirs) {
+      // the side to move has one move to reach its goal too: the game ends after it
+      if (GoalAnswer) return GameGoesOn;
+      return GoalReached;
+    }
+  }
+  if (CheckLimit && ChecksGiven[mover ? 1 : 0] >= CheckLimit) return ChecksWin;
+  if (ExtinctionTypes[0] | ExtinctionTypes[1]) {
+    const int gone = rules::Extinct();
+    if (gone & (side ? 2 : 1)) return ExtinctionWin;
+    if (gone) {
+      Winner = side;
+      return ExtinctionWin;
+    }
+  }
+  return GameGoesOn;
+}
+}  // namespace
+
+int RuleWinner(int) { return Winner; }
+
+int GameEndByRule(int side) { return ExtraRules ? RuleEnd(side) : GameGoesOn; }
+
 int GameEnd(int side) {
   if (Repeated()) return DrawByRepetition;
+  if (ExtraRules) {
+    const int verdict = RuleEnd(side);
+    if (verdict != GameGoesOn) return verdict;
+  }
   // A short search finds whether the side to move has a legal move and whether it is in check:
   // a stalemated side reports the empty move 0-0, a mated one scores MatedScore. A mate ends the
   // game before the bare-king rule is asked: the move that takes the last piece may also mate.
@@ -127,7 +170,9 @@ int GameEnd(int side) {
     if (verdict != GameGoesOn) return verdict;
   }
   if (score > MatedScore && K == 0 && L == 0)
-    return StalemateScore == StalemateLost ? StalemateLoses : Stalemate;
+    return StalemateScore == StalemateLost  ? StalemateLoses
+           : StalemateScore == StalemateWon ? StalemateWins
+                                            : Stalemate;
   if (score == MatedScore) return Checkmate;
   if (Fifty >= FiftyMovePlies) return DrawByFiftyMoves;
   return GameGoesOn;

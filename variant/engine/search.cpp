@@ -5,6 +5,7 @@
 #include "hard_deadline.h"
 #include "keys.h"
 #include "moves.h"
+#include "rules.h"
 #include "vornix.h"
 
 namespace {
@@ -40,22 +41,33 @@ bool Bounded;         // the running search started on its own and is under the 
 bool Judging;         // the bound has run out: nodes below the outermost run iteration 1 only
 uint32_t BoundStart;  // the node counter when it started
 
+template <bool Rules>
+int Search(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth);
+
 // One call of D: its arguments and the state of the running iteration, which the move loop's
-// visit reads and writes.
+// visit reads and writes. Rules: the section has rules of ExtraRules, which the node tests.
+template <bool Rules>
 struct Node {
+  static constexpr bool WithRules = Rules;
   int side, alpha, beta, eval, epSquare, lastTo;
   bool root;
   HashEntry *entry;
   int savedJ, savedZ;
-  int d;           // iteration depth
-  int best;        // best score of the iteration
-  int bestFrom;    // best move so far
-  int bestTo;      // its to-square, +128 when it left no skip square
-  int P;           // null-move score (I: in check)
-  bool played;     // the root played the given move
-  bool kingTaken;  // the side to move can capture the royal piece: the position is illegal
+  int d;             // iteration depth
+  int best;          // best score of the iteration
+  int bestFrom;      // best move so far
+  int bestTo;        // its to-square, +128 when it left no skip square
+  int P;             // null-move score (I: in check)
+  bool played;       // the root played the given move
+  bool kingTaken;    // the side to move can capture the royal piece: the position is illegal
+  bool mustCapture;  // forced capture: the side to move has a capture, so only captures count
 
-  void CastleAttack() { best = I; }
+  void CastleAttack() {
+    if constexpr (Rules) {
+      if (RoyalFree) return;  // without a royal piece no square is forbidden to cross
+    }
+    best = I;
+  }
 
   // Play the found move at the root: leave it on the board and update the game state.
   void Play(const Move &m, int i) {
@@ -82,12 +94,19 @@ struct Node {
     entry->score = 0;
     R -= i / PhaseUnit;
     Fifty = (m.v || m.p <= BlackPawn) ? 0 : Fifty + 1;
+    if constexpr (Rules) {
+      // a check counts for the game once the move is played
+      if (CheckLimit && rules::CanTakeRoyal(side)) ChecksGiven[side ? 1 : 0]++;
+    }
   }
 
   // Visit one move of the move loop; true ends the loop (cut-off or move played).
   // Always inlined into the move loop. The compiler inlines it without the mark too, but with
   // it the loop is laid out with fewer spills (fewer instructions per node, measured).
   [[gnu::always_inline]] inline bool Visit(const Move &m) {
+    if constexpr (Rules) {
+      if (mustCapture && !m.v) return false;
+    }
     int i = w[m.v & TypeMask] + ((m.v & BonusBits) >> sh);
     if (i < 0) {
       // The royal piece can be taken: the previous move was illegal.
@@ -126,7 +145,7 @@ struct Node {
           // The child is one ply deeper; raised around the call rather than inside D, so that
           // D needs no cleanup on its several ways out.
           ++Ply;
-          s = -D(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd);
+          s = -Search<Rules>(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd);
           --Ply;
         } else {
           s = vp;
@@ -192,7 +211,8 @@ inline bool CountNode() {
 }
 
 // Entry: the call's arguments and state, and the saved keys that every move is unmade to.
-inline void Enter(Node &nd, int side, int eval, int epSquare, int lastTo) {
+template <class Nd>
+inline void Enter(Nd &nd, int side, int eval, int epSquare, int lastTo) {
   nd.side = side;
   nd.eval = eval;
   nd.epSquare = epSquare;
@@ -206,7 +226,8 @@ inline void Enter(Node &nd, int side, int eval, int epSquare, int lastTo) {
 
 // Probe: a usable entry gives the start depth, score and hash move; the from-square is taken
 // in any case as the scan start. The root never uses its entry, so it starts from iteration 1.
-inline void Probe(Node &nd, const HashEntry *a, int alpha, int beta) {
+template <class Nd>
+inline void Probe(Nd &nd, const HashEntry *a, int alpha, int beta) {
   nd.bestFrom = a->from & 127;
   if (a->lock == keys::Lock(nd.side) && !nd.root && (a->score <= alpha || (a->bounds & BoundLower)) &&
       (a->score >= beta || (a->bounds & BoundUpper))) {
@@ -222,7 +243,8 @@ inline void Probe(Node &nd, const HashEntry *a, int alpha, int beta) {
 
 // The root has chosen: its best move goes into K and L, its score into Score, and one more
 // pass of one ply finds the move and plays it.
-inline void ChooseMove(Node &nd) {
+template <class Nd>
+inline void ChooseMove(Nd &nd) {
   K = nd.bestFrom;
   L = static_cast<signed char>(nd.bestTo & 127);
   Score = nd.best;
@@ -232,7 +254,8 @@ inline void ChooseMove(Node &nd) {
 
 // An iteration the clock test let start: the deadline may cut it short, and the root keeps
 // what its last completed iteration found to fall back on.
-inline void KeepLastIteration(const Node &nd, const HashEntry *a) {
+template <class Nd>
+inline void KeepLastIteration(const Nd &nd, const HashEntry *a) {
   RootBest = nd.best;
   RootFrom = nd.bestFrom;
   RootTo = nd.bestTo;
@@ -244,7 +267,8 @@ inline void KeepLastIteration(const Node &nd, const HashEntry *a) {
 // quiescence. A thinking root goes on while the clock and the depth limit allow, and then
 // chooses its move, which one more pass plays. An iteration that found the royal piece
 // capturable is the last one: its result is final whatever depth was asked for.
-inline bool NextIteration(Node &nd, const HashEntry *a, int depth, bool cutShort) {
+template <class Nd>
+inline bool NextIteration(Nd &nd, const HashEntry *a, int depth, bool cutShort) {
   if (nd.kingTaken) return false;
   const int previous = nd.d++;
   if (Judging && previous > 0 && Ply > 0) return false;
@@ -264,10 +288,12 @@ inline bool NextIteration(Node &nd, const HashEntry *a, int depth, bool cutShort
 // fail high (while R >= NullPhase) that cuts off at the first visit, else stand pat at
 // quiescence and -I above it. P = I means the opponent could take the royal piece at once:
 // the side to move is in check.
-inline void NullMove(Node &nd, int beta) {
+template <class Nd>
+inline void NullMove(Nd &nd, int beta) {
   if (nd.d > QuiescenceDepth && beta != -I) {
     ++Ply;
-    nd.P = D(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare, nd.d - NullReduction);
+    nd.P = Search<Nd::WithRules>(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare,
+                                 nd.d - NullReduction);
     --Ply;
   } else {
     nd.P = I;
@@ -279,7 +305,8 @@ inline void NullMove(Node &nd, int beta) {
 // Past the deadline nothing of the unwound iteration counts: the root takes up its last
 // completed iteration's result (and the entry that iteration left, since a node of the unwound
 // one may have stored another position in the root's slot) and goes on to play it.
-inline void TakeUpLastIteration(Node &nd, HashEntry *a) {
+template <class Nd>
+inline void TakeUpLastIteration(Nd &nd, HashEntry *a) {
   Stopped = false;
   nd.best = RootBest;
   nd.bestFrom = RootFrom;
@@ -289,7 +316,8 @@ inline void TakeUpLastIteration(Node &nd, HashEntry *a) {
 
 // The outermost call of a search that the engine starts on its own: a user move's test (a
 // root call with K naming the move) or a report. It runs under the node bound.
-inline void StartBound(const Node &nd) {
+template <class Nd>
+inline void StartBound(const Nd &nd) {
   Judging = false;
   Bounded = (nd.root && K != I) || (nd.lastTo & ReportFlag);
   BoundStart = static_cast<uint32_t>(N);
@@ -297,7 +325,8 @@ inline void StartBound(const Node &nd) {
 
 // The bound has run out in the iteration just unwound: it runs again, and any after it, with
 // the nodes below judging only (the moves unwound were unmade, nothing stored).
-inline void BoundRanOut(Node &nd) {
+template <class Nd>
+inline void BoundRanOut(Nd &nd) {
   Stopped = false;
   Bounded = false;
   Judging = true;
@@ -306,7 +335,8 @@ inline void BoundRanOut(Node &nd) {
 
 // No legal move and not in check: stalemate, with the empty move 0-0. It scores as the
 // section has it: a draw, or (StalemateLost) a loss just short of a mate.
-inline void ScoreStalemate(Node &nd) {
+template <class Nd>
+inline void ScoreStalemate(Nd &nd) {
   if (nd.best == -I && nd.P != I) {
     nd.best = StalemateScore;
     nd.bestFrom = 0;
@@ -315,7 +345,8 @@ inline void ScoreStalemate(Node &nd) {
 }
 
 // Store the iteration's result, unless the entry marks a game position.
-inline void Store(const Node &nd, HashEntry *a, int alpha, int beta) {
+template <class Nd>
+inline void Store(const Nd &nd, HashEntry *a, int alpha, int beta) {
   if (a->depth >= DepthGame) return;
   a->lock = keys::Lock(nd.side);
   a->score = nd.best;
@@ -331,7 +362,8 @@ inline void Store(const Node &nd, HashEntry *a, int alpha, int beta) {
 // play a move answers I only when it has played one. In a position where the side to move can
 // take the royal piece (only a set-up position can be one) no move is played, and the driver
 // must not record one: the call answers -I.
-inline int Leave(const Node &nd) {
+template <class Nd>
+inline int Leave(const Nd &nd) {
   if (nd.root) Armed = false;
   if (nd.lastTo & (RootFlag | ReportFlag)) {
     Bounded = false;
@@ -346,11 +378,12 @@ inline int Leave(const Node &nd) {
   return result;
 }
 
-}  // namespace
-
-int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
-  Node nd;
+// The body of D.
+template <bool Rules>
+int Core(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
+  Node<Rules> nd;
   Enter(nd, side, eval, epSquare, lastTo);
+  if constexpr (Rules) nd.mustCapture = ForcedCapture && rules::CanCapture(side, epSquare, lastTo);
   nd.entry = keys::Slot(side, epSquare);
   HashEntry *const a = nd.entry;
   bool cutShort = false;  // the root's running iteration passed the deadline
@@ -399,4 +432,60 @@ int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int dep
       PrintThinking(nd.d - QuiescenceDepth, nd.best, Elapsed() / MsPerCentisecond, N, nd.bestFrom, nd.bestTo);
   }
   return Leave(nd);
+}
+
+// A node of a section with rules of ExtraRules. The position a move has led to may end the
+// game before any move of its own: the mover's royal piece on its goal, the check that wins,
+// a type gone extinct. Such a position scores as a mate (given or suffered) or a draw, once the
+// move is known to be legal. A check that the section forbids makes the move illegal, and a
+// check that counts is counted for the search below.
+constexpr int Lost = 1, Won = 2, Drawn = 3;
+
+int RuleNode(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
+  if (lastTo & (RootFlag | ReportFlag | NullSquare))
+    return Core<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  const int mover = BlackBit - side;
+  const int moverIndex = mover ? 1 : 0;
+  bool check = false;
+  if (CheckLimit || NoCheck) {
+    check = rules::CanTakeRoyal(mover);
+    if (check && NoCheck) return I;
+  }
+  int verdict = 0;
+  if (GoalRule) {
+    const int on = rules::OnGoal();
+    const int mine = side ? GoalBlack : GoalWhite, theirs = mover ? GoalBlack : GoalWhite;
+    if ((on & mine) && (on & theirs)) verdict = Drawn;
+    else if (on & theirs) verdict = GoalAnswer ? 0 : Lost;  // with an answer, the game goes on
+    else if (on & mine) verdict = Won;
+  }
+  if (!verdict && check && CheckLimit && ChecksGiven[moverIndex] + 1 >= CheckLimit) verdict = Lost;
+  if (!verdict && (ExtinctionTypes[0] | ExtinctionTypes[1])) {
+    const int gone = rules::Extinct();
+    if (gone & (side ? 2 : 1)) verdict = Lost;
+    else if (gone) verdict = Won;
+  }
+  if (verdict) {
+    // the move that led here must have been legal (a castling too)
+    if (!RoyalFree && rules::Refuted(side, epSquare, lastTo)) return I;
+    return verdict == Lost ? MatedScore : verdict == Won ? I - 1 : 0;
+  }
+  if (!check || !CheckLimit) return Core<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  ChecksGiven[moverIndex]++;
+  const int score = Core<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  ChecksGiven[moverIndex]--;
+  return score;
+}
+
+template <bool Rules>
+int Search(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
+  if constexpr (Rules) return RuleNode(side, alpha, beta, eval, epSquare, lastTo, depth);
+  else return Core<false>(side, alpha, beta, eval, epSquare, lastTo, depth);
+}
+
+}  // namespace
+
+int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
+  if (ExtraRules) return Search<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  return Search<false>(side, alpha, beta, eval, epSquare, lastTo, depth);
 }

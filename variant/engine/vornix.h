@@ -83,6 +83,24 @@ extern int CastleRookFile[2];  // partner's landing file towards file a ([0]) an
 // A stalemated side's score when stalemate loses: two points short of a mate at the node, so
 // that the game-end test still tells it from a mate (the mated score is 1 - I exactly).
 constexpr int StalemateLost = 2 - I;
+// A stalemated side's score when stalemate wins (a capture-all game): two points short of a
+// mate given at the node.
+constexpr int StalemateWon = I - 2;
+// Rules of the games that are not won by mate alone. They are set at load time; while all of
+// them are off (ExtraRules 0) the search runs exactly as it would without them.
+extern int ExtraRules;          // 1: one of the rules below is on
+extern int GoalRule;            // 1: Goal names squares
+extern unsigned char Goal[S];   // GoalWhite / GoalBlack: the royal piece reaching the square wins
+extern int GoalAnswer;          // 1: after one side reaches its goal, the other has one move to reach its own
+extern int CheckLimit;          // the check that wins the game (3 in three-check), 0: none counted
+extern int NoCheck;             // 1: a move that gives check is not allowed
+extern int ForcedCapture;       // 1: a side that can capture must capture
+extern int ExtinctionTypes[2];  // bit t: the side loses once it has no more than ExtinctionCount of type t
+extern int ExtinctionCount;     // 0: a type must not die out; 2 (three kings): a side must keep all three
+extern int ChecksGiven[2];      // checks given so far by White ([0]) and Black ([1])
+extern int RoyalFree;           // 1: no type is royal, so castling may cross attacked squares
+constexpr int GoalWhite = 1;
+constexpr int GoalBlack = 2;
 constexpr int BareKingNone = 0;
 constexpr int BareKingLoses = 1;  // a side left with the royal piece alone loses (unless it strikes back)
 constexpr int BareKingDraws = 2;  // the same case is a draw
@@ -212,6 +230,15 @@ constexpr int DrawByFiftyMoves = 4;
 constexpr int StalemateLoses = 5;  // stalemate in a section where the stalemated side loses
 constexpr int BareKingWin = 6;     // a side has its royal piece alone and has lost
 constexpr int BareKingDraw = 7;    // the same, in a section where that is a draw
+constexpr int StalemateWins = 8;   // stalemate in a section where the stalemated side wins
+constexpr int GoalReached = 9;     // the side that moved has its royal piece on its goal
+constexpr int GoalDraw = 10;       // both royal pieces on their goals
+constexpr int ChecksWin = 11;      // the side that moved has given the check that wins
+constexpr int ExtinctionWin = 12;  // a side has lost every piece of a type it must keep
 int GameEnd(int side);
+// After a game end by a rule of ExtraRules with `side` to move: the colour of the winner.
+int RuleWinner(int side);
+// The game ends of the rules of ExtraRules alone (no mate or stalemate test), for `side` to move.
+int GameEndByRule(int side);
 // After a bare-king verdict with `side` to move: the colour of the side that is not bare.
 int BareKingWinner(int side);

@@ -295,6 +295,7 @@ int SetBoardFromFen(const char *fen) {
   setupPosition[BoardSquares] = static_cast<signed char>(Side);
   GamePtr = 0;
   HistPtr = 0;
+  ChecksGiven[0] = ChecksGiven[1] = 0;  // a set-up position counts its checks from 0
   std::memset(HistoryBoards, 0, sizeof HistoryBoards);
   CopyBoard(0);  // the set-up position counts for the repetition test
   ClearLocksAndDepths();

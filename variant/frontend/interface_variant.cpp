@@ -174,12 +174,19 @@ const char *OwnMoves(int slot) {
 // slot[t]: the interface type of the loaded type t. Pawns and the royal piece take the
 // interface's pawn and king; every other type the interface type of its own letter where that
 // is free, else the first free fairy type.
+// In a section without a royal piece whose castling piece is not of type 3 (kinglet's king),
+// the castling piece takes the interface's king, which is the one that castles there.
 void MapTypes(int types, int slot[MaxTypes]) {
   bool taken[InterfaceTypeCount] = {};
   taken[PawnSlot] = taken[KingSlot] = true;
   slot[WhitePawn] = slot[BlackPawn] = PawnSlot;
-  slot[KingType] = KingSlot;
-  for (int t = KingType + 1; t <= types; t++) {
+  int king = KingType;
+  if (RoyalFree && BetzaOf(KingType).find('O') == std::string::npos)
+    for (int t = types; t > KingType; t--)
+      if (BetzaOf(t).find('O') != std::string::npos) king = t;
+  slot[king] = KingSlot;
+  for (int t = KingType; t <= types; t++) {
+    if (t == king) continue;
     const char *own = std::strchr(InterfaceTypes, Upper(t));
     int s = own ? static_cast<int>(own - InterfaceTypes) : -1;
     // a type the interface has with the same moves is the best match
@@ -224,16 +231,17 @@ std::string Rank(const int *types, bool black) {
   return s;
 }
 
-// The castling rights of the start position: a king that castles, with the castling partner
-// in a corner of its back rank (K: the right-hand corner, Q: the left-hand one).
-std::string CastlingRights(bool castles) {
+// The castling rights of the start position: the type that castles (0: none; the royal piece,
+// or in kinglet the ordinary king of type 7) on its back rank, with the castling partner in a
+// corner of it (K: the right-hand corner, Q: the left-hand one).
+std::string CastlingRights(int castler) {
   std::string s;
-  if (castles) {
+  if (castler) {
     const char rights[2][2] = {{'K', 'Q'}, {'k', 'q'}};
     for (int side = 0; side < 2; side++) {
       const int *rank = oo + 16 * side;
       bool king = false;
-      for (int c = 0; c < BW; c++) king = king || rank[c] == KingType;
+      for (int c = 0; c < BW; c++) king = king || rank[c] == castler;
       if (king && rank[BW - 1] == RookType) s += rights[side][0];
       if (king && rank[0] == RookType) s += rights[side][1];
     }
@@ -241,7 +249,7 @@ std::string CastlingRights(bool castles) {
   return s.empty() ? "-" : s;
 }
 
-std::string StartFen(bool castles) {
+std::string StartFen(int castler) {
   int whitePawns[16], blackPawns[16], none[16] = {};  // one row of the board
   for (int c = 0; c < BW; c++) whitePawns[c] = WhitePawn, blackPawns[c] = BlackPawn;
   const int *rows[8] = {oo + 16, blackPawns, none, none, none, none, whitePawns, oo};
@@ -251,7 +259,7 @@ std::string StartFen(bool castles) {
     fen += Rank(rows[r], r < 2);
   }
   fen += " w ";
-  fen += CastlingRights(castles);
+  fen += CastlingRights(castler);
   fen += " - 0 1";
   return fen;
 }
@@ -293,8 +301,10 @@ void TellInterfaceVariant(const char *name) {
     PrintPieceLines(types, slot);
     return;
   }
-  const bool castles = BetzaOf(KingType).find('O') != std::string::npos;
+  int castler = 0;
+  for (int t = types; t >= KingType; t--)
+    if (BetzaOf(t).find('O') != std::string::npos) castler = t;
   std::printf("setup (%s) %dx%d+0_fairy %s\n", PieceTable(types, slot).c_str(), BW, BH,
-              StartFen(castles).c_str());
+              StartFen(castler).c_str());
   PrintPieceLines(types, slot);
 }

@@ -41,6 +41,9 @@ struct Tables {
   // the rules a section may state in lines of their own
   int stalemate, bareKing, castleToFiles;
   int castleRookFile[2];
+  int goalRule, goalAnswer, checkLimit, noCheck, forcedCapture, extinction, extinctionCount;
+  char extinctionText[32];  // the letters of an extinction line, read before all pieces are known
+  unsigned char goal[S];
   int promotions;          // bit t: a pawn may become type t
   char promotionText[32];  // the letters of a promotion line, read before all pieces are known
   int typesRead;
@@ -62,6 +65,10 @@ void TakeTables(Tables &t) {
   t.bareKing = BareKingNone;
   t.castleToFiles = 0;
   t.castleRookFile[0] = t.castleRookFile[1] = 0;
+  t.goalRule = t.goalAnswer = t.checkLimit = t.noCheck = t.forcedCapture = t.extinction = 0;
+  t.extinctionCount = 0;
+  t.extinctionText[0] = 0;
+  std::memset(t.goal, 0, sizeof t.goal);
   t.promotions = 0;
   t.promotionText[0] = 0;
   t.typesRead = 0;
@@ -85,6 +92,40 @@ void GiveTables(const Tables &t) {
   CastleRookFile[0] = t.castleRookFile[0];
   CastleRookFile[1] = t.castleRookFile[1];
   PromotionChoices = t.promotions;
+  GoalRule = t.goalRule;
+  std::memcpy(Goal, t.goal, sizeof Goal);
+  GoalAnswer = t.goalAnswer;
+  CheckLimit = t.checkLimit;
+  NoCheck = t.noCheck;
+  ForcedCapture = t.forcedCapture;
+  // extinction: the types named (both pawns by the pawns' letter), or with * every type of a
+  // side's start position, its pawns included
+  ExtinctionTypes[0] = ExtinctionTypes[1] = 0;
+  ExtinctionCount = t.extinctionCount;
+  if (t.extinction) {
+    for (const char *c = t.extinctionText; *c; c++) {
+      const int k = *c == '*' ? 0 : t.types[*c & LetterMask];
+      if (k == WhitePawn || k == BlackPawn) {
+        ExtinctionTypes[0] |= 1 << WhitePawn;
+        ExtinctionTypes[1] |= 1 << BlackPawn;
+      } else if (k) {
+        ExtinctionTypes[0] |= 1 << k;
+        ExtinctionTypes[1] |= 1 << k;
+      }
+    }
+    if (t.extinctionText[0] == '*') {
+      ExtinctionTypes[0] = 1 << WhitePawn;
+      ExtinctionTypes[1] = 1 << BlackPawn;
+      for (int c = 0; c < BW; c++) {
+        if (oo[c]) ExtinctionTypes[0] |= 1 << oo[c];
+        if (oo[16 + c]) ExtinctionTypes[1] |= 1 << oo[16 + c];
+      }
+    }
+  }
+  RoyalFree = 1;
+  for (int k = 1; k <= t.typesRead; k++)
+    if (w[k] < 0) RoyalFree = 0;
+  ExtraRules = GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || RoyalFree;
 }
 
 // Skips the rest of the current line, its line end included; false at the end of the file.
@@ -244,16 +285,79 @@ bool RuleRefused(const char *key, const char *value, const char *why) {
   return false;
 }
 
+// The squares of a goal line: file letter and rank number, one after the other ("d4e4d5e5").
+bool TakeGoal(Tables &t, const char *value) {
+  std::memset(t.goal, 0, sizeof t.goal);
+  const char *c = value;
+  if (!*c) return RuleRefused("goal", value, "no square named");
+  while (*c) {
+    const int file = *c++ - 'a';
+    int rank = 0;
+    while (*c >= '0' && *c <= '9' && rank <= t.bh) rank = 10 * rank + (*c++ - '0');
+    if (file < 0 || file >= t.bw || rank < 1 || rank > t.bh)
+      return RuleRefused("goal", value, "not squares of the board");
+    t.goal[16 * (t.bh - rank) + file] = GoalWhite | GoalBlack;
+  }
+  t.goalRule = 1;
+  return true;
+}
+
+// A yes-or-no rule value into `flag`, by the words that say yes and no. False when refused.
+bool TakeChoice(const char *key, const char *value, const char *yes, const char *no, int &flag) {
+  if (std::strcmp(value, yes) == 0) flag = 1;
+  else if (std::strcmp(value, no) == 0) flag = 0;
+  else {
+    char why[48];
+    std::snprintf(why, sizeof why, "not %s or %s", yes, no);
+    return RuleRefused(key, value, why);
+  }
+  return true;
+}
+
 // A rule line "key=value" (the key in lower case, the value directly after the sign). False
 // when refused.
 bool TakeRule(Tables &t, const char *key, const char *value) {
+  constexpr int MaxChecks = 99;
+  if (std::strcmp(key, "goal") == 0) return TakeGoal(t, value);
+  if (std::strcmp(key, "goalanswer") == 0) return TakeChoice(key, value, "yes", "no", t.goalAnswer);
+  if (std::strcmp(key, "check") == 0) {
+    int forbidden = 0;
+    if (!TakeChoice(key, value, "forbidden", "allowed", forbidden)) return false;
+    t.noCheck = forbidden;
+    return true;
+  }
+  if (std::strcmp(key, "capture") == 0) return TakeChoice(key, value, "forced", "free", t.forcedCapture);
+  if (std::strcmp(key, "extinction") == 0) {
+    // the letters are checked once all pieces are read
+    t.extinction = std::strcmp(value, "none") != 0;
+    if (!*value) return RuleRefused(key, value, "no piece named");
+    std::snprintf(t.extinctionText, sizeof t.extinctionText, "%s", t.extinction ? value : "");
+    return true;
+  }
+  if (std::strcmp(key, "extinctioncount") == 0) {
+    char *end = nullptr;
+    const long n = std::strtol(value, &end, 10);
+    if (!*value || *end || n < 0 || n > MaxChecks)
+      return RuleRefused(key, value, "not a number of pieces, 0 to 99");
+    t.extinctionCount = static_cast<int>(n);
+    return true;
+  }
+  if (std::strcmp(key, "checks") == 0) {
+    char *end = nullptr;
+    const long n = std::strtol(value, &end, 10);
+    if (!*value || *end || n < 1 || n > MaxChecks)
+      return RuleRefused(key, value, "not a number of checks, 1 to 99");
+    t.checkLimit = static_cast<int>(n);
+    return true;
+  }
   if (std::strcmp(key, "promotion") == 0) {
     if (!*value) return RuleRefused(key, value, "no piece named");
     std::snprintf(t.promotionText, sizeof t.promotionText, "%s", value);
   } else if (std::strcmp(key, "stalemate") == 0) {
     if (std::strcmp(value, "draw") == 0) t.stalemate = 0;
     else if (std::strcmp(value, "loss") == 0) t.stalemate = StalemateLost;
-    else return RuleRefused(key, value, "not draw or loss");
+    else if (std::strcmp(value, "win") == 0) t.stalemate = StalemateWon;
+    else return RuleRefused(key, value, "not draw, loss or win");
   } else if (std::strcmp(key, "bareking") == 0) {
     if (std::strcmp(value, "loss") == 0) t.bareKing = BareKingLoses;
     else if (std::strcmp(value, "draw") == 0) t.bareKing = BareKingDraws;
@@ -291,6 +395,16 @@ bool TakePromotions(Tables &t) {
   return true;
 }
 
+// The letters of an extinction line: * alone, or letters of pieces of the description. False
+// when refused.
+bool TakeExtinction(const Tables &t) {
+  if (!t.extinction || std::strcmp(t.extinctionText, "*") == 0) return true;
+  for (const char *c = t.extinctionText; *c; c++)
+    if (!std::isalpha(static_cast<unsigned char>(*c)) || !t.types[*c & LetterMask])
+      return RuleRefused("extinction", t.extinctionText, "names no piece of the description");
+  return true;
+}
+
 // The item after a failed step scan: a piece line "%c:%d" (the letter directly followed by
 // the colon, the value after optional white space), or a rule line "key=value". Answers 1 for a
 // piece line (letter and value set), 2 for a rule line (taken into t), 0 for the end of the
@@ -312,9 +426,11 @@ int ReadPieceOrRule(FILE *f, Tables &t, char &letter, int &value) {
     if (c < 'a' || c > 'z' || n + 1 >= sizeof key) return 0;  // free text: the description ends
     key[n++] = static_cast<char>(c);
   }
-  if (std::strcmp(key, "promotion") != 0 && std::strcmp(key, "stalemate") != 0 &&
-      std::strcmp(key, "bareking") != 0 && std::strcmp(key, "castling") != 0)
-    return 0;
+  bool known = false;
+  for (const char *rule : {"promotion", "stalemate", "bareking", "castling", "goal", "goalanswer", "checks",
+                           "check", "capture", "extinction", "extinctioncount"})
+    known = known || std::strcmp(key, rule) == 0;
+  if (!known) return 0;
   char text[32] = "";
   const int c = std::getc(f);
   if (c != EOF && !std::isspace(c)) {
@@ -352,7 +468,7 @@ bool ReadPieces(FILE *f, Tables &t) {
     t.steps[s] = 0;  // ends the run of steps (so far)
   }
   t.typesRead = k;
-  return TakePromotions(t);
+  return TakePromotions(t) && TakeExtinction(t);
 }
 
 }  // namespace

@@ -24,6 +24,22 @@ int PrintResult(int side) {
                                             : "0-1 {Black wins by bare king}\n");
       break;
     case BareKingDraw: std::printf("1/2-1/2 {Bare king}\n"); break;
+    case StalemateWins:
+      // the side to move is stalemated and has won
+      std::printf(side == 0 ? "1-0 {White wins by stalemate}\n" : "0-1 {Black wins by stalemate}\n");
+      break;
+    case GoalReached:
+      std::printf(RuleWinner(side) == 0 ? "1-0 {White wins by reaching the goal}\n"
+                                        : "0-1 {Black wins by reaching the goal}\n");
+      break;
+    case GoalDraw: std::printf("1/2-1/2 {Both kings reached the goal}\n"); break;
+    case ChecksWin:
+      std::printf(RuleWinner(side) == 0 ? "1-0 {White wins by checks}\n" : "0-1 {Black wins by checks}\n");
+      break;
+    case ExtinctionWin:
+      std::printf(RuleWinner(side) == 0 ? "1-0 {White wins by extinction}\n"
+                                        : "0-1 {Black wins by extinction}\n");
+      break;
     default: break;  // the game goes on: nothing is sent
   }
   return result;

@@ -112,6 +112,7 @@ void EditCommand() {
   if (Side != e) Q = NegWrap(Q);  // from the view of the side to move
   HistPtr = 0;
   GamePtr = 0;
+  ChecksGiven[0] = ChecksGiven[1] = 0;  // a set-up position counts its checks from 0
   Setup = EditSetup;
   SetupQ = Q;
   std::memcpy(setupPosition, b, BoardSquares);

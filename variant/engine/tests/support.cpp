@@ -106,6 +106,7 @@ void SetPosition(const std::vector<std::string> &rows, int side) {
   LL = 0;
   Fifty = 0;
   J = Z = 0;
+  ChecksGiven[0] = ChecksGiven[1] = 0;
   ClearHash();
 }
 
@@ -176,6 +177,8 @@ State Save() {
   s.K = K;
   s.L = L;
   s.GamePtr = GamePtr;
+  s.checks[0] = ChecksGiven[0];
+  s.checks[1] = ChecksGiven[1];
   return s;
 }
 
@@ -192,6 +195,8 @@ void Restore(const State &s) {
   K = s.K;
   L = s.L;
   GamePtr = s.GamePtr;
+  ChecksGiven[0] = s.checks[0];
+  ChecksGiven[1] = s.checks[1];
 }
 
 bool Play(int from, int to, int promPiece) {
@@ -285,6 +290,18 @@ bool LegalByReply(const Move &m) {
 }  // namespace
 
 uint64_t Perft(int depth, const std::string &promoLetters) {
+  // A section with rules beyond mate: a position its rules have ended has no moves, and D alone
+  // judges every move (forced capture, a forbidden check, castling without a royal piece).
+  if (ExtraRules) {
+    if (depth <= 0) return 1;
+    if (GameEndByRule(Side) != GameGoesOn) return 0;
+    // The trial moves mark their positions as the game's in the hash table, where the trial
+    // moves of other positions would meet them: every position's moves start from an empty one.
+    ClearHash();
+    uint64_t total = 0;
+    ForEachLegal(promoLetters, [&](const std::string &) { total += Perft(depth - 1, promoLetters); });
+    return total;
+  }
   if (depth <= 1) {
     // Last ply: count by the move loop's own reply test (each promotion once per letter).
     std::set<std::pair<int, int>> seen;

@@ -46,6 +46,7 @@ std::vector<Move> PseudoMoves(int side = -1, int epSquare = -1, int lastTo = -1)
 struct State {
   signed char board[BoardBytes];
   int Side, Q, O, LL, R, Fifty, J, Z, K, GamePtr;
+  int checks[2];  // ChecksGiven
   signed char L;
 };
 State Save();

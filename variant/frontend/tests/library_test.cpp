@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -70,7 +71,21 @@ const Variant Library[] = {
     {"grasshopper", ByHand, "", "qrbng", "RNBGQKGBNR", "RNBGQKGBNR", 30},
     {"cannon", FairyOwn, "cannon", "qrbc", "RCBQKBCR", "RCBQKBCR", 18},
     {"dragonhorse", FairyOwn, "dragonhorse", "qrnh", "RNHQKHNR", "RNHQKHNR", 20},
+    {"kingofthehill", FairyBuiltIn, "kingofthehill", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"3check", FairyBuiltIn, "3check", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"5check", FairyBuiltIn, "5check", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"antichess", FairyBuiltIn, "antichess", "qrbnk", "RNBQKBNR", "RNBQKBNR", 20},
+    {"giveaway", FairyBuiltIn, "giveaway", "qrbnk", "RNBQKBNR", "RNBQKBNR", 20},
+    {"extinction", FairyBuiltIn, "extinction", "qrbnk", "RNBQKBNR", "RNBQKBNR", 20},
+    {"kinglet", FairyBuiltIn, "kinglet", "k", "RNBQKBNR", "RNBQKBNR", 20},
+    {"threekings", FairyBuiltIn, "threekings", "qrbn", "KNBQKBNK", "KNBQKBNK", 20},
 };
+
+// The sections without a royal piece: the king is an ordinary piece there.
+bool WithoutRoyal(const std::string &name) {
+  return name == "antichess" || name == "giveaway" || name == "extinction" || name == "kinglet" ||
+         name == "threekings";
+}
 
 // The variants of the tests' own for fairy-stockfish, with its built-in piece types.
 std::string FairyFile() { return FAIRY_VARIANTS; }
@@ -144,7 +159,12 @@ TEST_P(LibrarySection, LoadsTheDeclaredBoard) {
   Load(v);
   ASSERT_EQ(BW, static_cast<int>(std::string(v.white).size())) << v.name;
   EXPECT_EQ(BH, 8);
-  EXPECT_LT(w[3], 0) << "royal piece";
+  if (WithoutRoyal(v.name)) {
+    EXPECT_GT(w[3], 0) << "the king is an ordinary piece";
+    EXPECT_EQ(RoyalFree, 1);
+  } else {
+    EXPECT_LT(w[3], 0) << "royal piece";
+  }
   for (int c = 0; c < BW; c++) {
     EXPECT_EQ(Letter(b[112 + c]), v.white[c]) << v.name << " white, file " << c;
     EXPECT_EQ(Letter(b[c]), v.black[c]) << v.name << " black, file " << c;
@@ -168,7 +188,7 @@ TEST(Library, TableNamesEverySection) {
   std::vector<std::string> table;
   for (const Variant &v : Library) table.push_back(v.name);
   EXPECT_EQ(names, table);
-  EXPECT_GE(names.size(), 31u);
+  EXPECT_GE(names.size(), 39u);
 }
 
 // Perft from the start position and, along random games, legal-move lists after every ply
@@ -189,9 +209,11 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
   std::sort(letters.begin(), letters.end());
   EXPECT_EQ(choices, letters) << v.name << " promotion choices";
   const int wide = BW > 8;
-  const int depth = Sanitized() || wide ? 3 : 4;
+  // a section with rules beyond mate has every move judged by D: one ply less
+  const int depth = (Sanitized() || wide ? 3 : 4) - (ExtraRules ? 1 : 0);
   EXPECT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth)) << v.name << " start, depth " << depth;
-  const int games = Sanitized() ? 1 : 3, plies = Sanitized() ? 24 : 60;
+  // (one game where D judges every move of the perft: a rule beyond mate)
+  const int games = Sanitized() || ExtraRules ? 1 : 3, plies = Sanitized() ? 24 : 60;
   for (int seed = 1; seed <= games; seed++) {
     vt::NewGame();
     std::mt19937 rng(static_cast<unsigned>(seed));
@@ -207,7 +229,7 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
       }
       if (expected.empty()) break;
       ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " seed " << seed << " after: " << moves;
-      if (ply % 12 == 11) {
+      if (ply % (ExtraRules ? 24 : 12) == 11) {
         ASSERT_EQ(vt::Perft(2, v.promotion), ref.Perft(moves, 2))
             << v.name << " seed " << seed << " after: " << moves;
       }
@@ -315,11 +337,24 @@ std::vector<std::string> PromotionRows(int width) {
   sevenths[1] = sevenths[static_cast<size_t>(width) - 2] = 'P';
   seconds[1] = seconds[static_cast<size_t>(width) - 2] = 'p';
   std::string whiteKing = empty, blackKing = empty;
-  whiteKing[3] = 'K';
+  whiteKing[GoalRule ? 2 : 3] = 'K';  // off the goal squares of king of the hill
   blackKing[6] = 'k';
   std::string top = back;
   for (char &c : top) c = static_cast<char>(std::tolower(c));
   return {top, sevenths, empty, blackKing, whiteKing, empty, seconds, back};
+}
+
+// The referee's FEN of a check-counting variant holds the checks each side still has to give.
+std::string ForReferee(std::string fen) {
+  if (!CheckLimit) return fen;
+  std::istringstream in(fen);
+  std::string placement, side, castling, ep;
+  in >> placement >> side >> castling >> ep;
+  std::string rest;
+  std::getline(in, rest);
+  const std::string left =
+      std::to_string(CheckLimit - ChecksGiven[0]) + "+" + std::to_string(CheckLimit - ChecksGiven[1]);
+  return placement + " " + side + " " + castling + " " + ep + " " + left + rest;
 }
 
 class LibraryPromotion : public testing::TestWithParam<Variant> {};
@@ -334,12 +369,18 @@ TEST_P(LibraryPromotion, AgreesWithFairyStockfish) {
     std::string fen = RowsFen(rows, side);
     fen.replace(fen.find(" KQkq"), 5, " -");
     vt::SetPosition(rows, side);
-    const int depth = BW > 8 || Sanitized() ? 2 : 3;
+    fen = ForReferee(fen);
+    const int depth = BW > 8 || Sanitized() || ExtraRules ? 2 : 3;
     ASSERT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth, fen)) << v.name << " " << fen;
     std::mt19937 rng(static_cast<unsigned>(side + 7));
     std::string moves;
     for (int ply = 0; ply < (Sanitized() ? 6 : 16); ply++) {
       const std::vector<std::string> expected = ref.Legal(moves, fen);
+      if (GameEndByRule(Side) != GameGoesOn) {
+        // a rule has ended the game: the referee has no move either
+        ASSERT_TRUE(expected.empty()) << v.name << " " << fen << " moves " << moves;
+        break;
+      }
       ASSERT_EQ(vt::LegalMoves(v.promotion), expected) << v.name << " " << fen << " moves " << moves;
       if (expected.empty()) break;
       const std::string m = expected[rng() % expected.size()];
@@ -423,6 +464,10 @@ std::string EngineEnding() {
     case GameGoesOn: return "";
     case Checkmate:
     case StalemateLoses:
+    case StalemateWins:
+    case GoalReached:
+    case ChecksWin:
+    case ExtinctionWin:
     case BareKingWin: return "decisive";
     default: return "draw";
   }
@@ -466,6 +511,151 @@ TEST_P(LibraryEndings, AgreeWithFairyStockfish) {
   }
 }
 
+// Game ends of the rules beyond mate: a position (the referee's FEN, with the checks each side
+// still has to give where checks count) and a move played from it; the game-end test after the
+// move agrees with the referee.
+struct RuleEnding {
+  const char *section;
+  const char *fen;
+  const char *move;  // "" : the position itself
+};
+const RuleEnding RuleEndings[] = {
+    {"kingofthehill", "4k3/8/8/8/8/4K3/8/8 w - - 0 1", "e3e4"},            // the king reaches the centre
+    {"kingofthehill", "4k3/8/8/8/8/4K3/8/8 w - - 0 1", "e3d3"},            // not yet
+    {"kingofthehill", "4k3/8/8/8/8/4K3/8/3r4 b - - 0 1", "d1d4"},          // a rook there is no king
+    {"3check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+3 0 1", "a1a8"},              // the third check
+    {"3check", "4k3/8/8/8/8/8/8/R3K3 w - - 2+3 0 1", "a1a8"},              // the second one
+    {"3check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+3 0 1", "a1a2"},              // no check
+    {"5check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+5 0 1", "a1a8"},              // the fifth check
+    {"5check", "4k3/8/8/8/8/8/8/R3K3 w - - 3+1 0 1", "a1a8"},              // White's third
+    {"antichess", "8/8/8/8/8/8/8/Rp6 w - - 0 1", "a1b1"},                  // Black has lost all
+    {"antichess", "8/8/8/8/8/p7/P7/8 b - - 0 1", ""},                      // Black stalemated: wins
+    {"antichess", "8/8/8/8/8/8/pp6/R7 w - - 0 1", "a1a2"},                 // play goes on
+    {"giveaway", "8/8/8/8/8/8/8/Rp6 w - - 0 1", "a1b1"},                   // Black has lost all
+    {"extinction", "r3kb2/p7/3q4/4n3/8/8/P3Q3/RN2KB2 w - - 0 1", "e2e5"},  // the last knight
+    {"extinction", "r3kb2/p7/3q4/4n3/8/8/P3Q3/RN2KB2 w - - 0 1", "a2a3"},  // play goes on
+    {"kinglet", "4k3/8/8/8/8/8/p6P/R3K3 w - - 0 1", "a1a2"},               // the last pawn
+    {"kinglet", "4k3/8/8/8/8/8/p6P/R3K3 w - - 0 1", "h2h3"},               // play goes on
+    {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a8"},          // one of the kings
+    {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a7"},          // play goes on
+};
+
+const Variant &Section(const std::string &name) {
+  for (const Variant &v : Library)
+    if (name == v.name) return v;
+  return Library[0];
+}
+
+class LibraryRuleEndings : public testing::TestWithParam<RuleEnding> {};
+
+TEST_P(LibraryRuleEndings, AgreeWithFairyStockfish) {
+  const RuleEnding &e = GetParam();
+  const Variant &v = Section(e.section);
+  ASSERT_EQ(std::string(v.name), e.section);
+  vt::Referee ref(v.refName, "");
+  REFEREE_OR_SKIP(ref);
+  Load(v);
+  vt::SetFen(e.fen);
+  // the checks given so far, from the checks still to give
+  std::istringstream fields(e.fen);
+  std::string field;
+  for (int k = 0; k < 5; k++) fields >> field;
+  int white = 0, black = 0;
+  if (std::sscanf(field.c_str(), "%d+%d", &white, &black) == 2) {
+    ChecksGiven[0] = CheckLimit - white;
+    ChecksGiven[1] = CheckLimit - black;
+  }
+  if (*e.move) { ASSERT_TRUE(vt::Play(e.move)) << e.fen << " " << e.move; }
+  EXPECT_EQ(EngineEnding(), ref.Ending(e.move, e.fen)) << e.section << " " << e.fen << " " << e.move;
+}
+
+// A position set up with setboard counts its checks from 0, as the referee's FEN without a
+// check field does: after two checks of a game, a third one from the set-up position goes on.
+TEST(LibraryChecks, SetboardCountsFromZero) {
+  vt::Referee ref("3check", "");
+  REFEREE_OR_SKIP(ref);
+  Load(Section("3check"));
+  ChecksGiven[0] = 2;
+  ChecksGiven[1] = 2;
+  const std::string fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+  ASSERT_EQ(SetBoardFromFen((" " + fen).c_str()), 1);
+  EXPECT_EQ(ChecksGiven[0] + ChecksGiven[1], 0);
+  const std::string refFen = ForReferee(fen);
+  ASSERT_TRUE(vt::Play("a1a8"));
+  EXPECT_EQ(EngineEnding(), ref.Ending("a1a8", refFen));
+  EXPECT_EQ(EngineEnding(), "");
+}
+
+// A castling that would give the winning check is still a castling: one across an attacked
+// square is illegal (a bishop on c4 covers f1), one across free squares is legal.
+TEST(LibraryChecks, CastlingIntoTheWinningCheck) {
+  vt::Referee ref("3check", "");
+  REFEREE_OR_SKIP(ref);
+  Load(Section("3check"));
+  for (const std::string fen :
+       {"5k2/8/8/8/2b5/8/8/4K2R w K - 1+3 0 1", "5k2/8/8/8/8/8/8/4K2R w K - 1+3 0 1"}) {
+    vt::SetFen(fen);
+    ChecksGiven[0] = 2;
+    EXPECT_EQ(vt::LegalMoves("qrbn"), ref.Legal("", fen)) << fen;
+  }
+}
+
+// Racing kings from a description of the test's own (its start position has no pawns, which a
+// section cannot say): the orthodox pieces without castling, the eighth rank as the goal with
+// Black's one move to answer, no check. Perft from the start and along a random game, and the
+// game-end test after every ply, against fairy-stockfish.
+TEST(LibraryRacing, AgreesWithFairyStockfish) {
+  vt::Referee ref("racingkings", "");
+  REFEREE_OR_SKIP(ref);
+  std::ifstream in(VRNX_INI);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t from = text.find("Game: normal\n"), to = text.find("\nOrthodox chess.", from);
+  ASSERT_NE(from, std::string::npos);
+  std::string section = text.substr(from, to - from);
+  section.replace(0, std::string("Game: normal").size(), "Game: racing");
+  const size_t castle = section.find("1,24\n-1,24\n");
+  ASSERT_NE(castle, std::string::npos);
+  section.erase(castle, std::string("1,24\n-1,24\n").size());
+  const size_t pieces = section.find("P:100");
+  section.insert(pieces, "goal=a8b8c8d8e8f8g8h8\ngoalanswer=yes\ncheck=forbidden\n");
+  const std::string file = testing::TempDir() + "racing_vrnx.ini";
+  std::ofstream(file) << "version 4.8(w)\n" << section << "\n";
+  vt::ClearHash();
+  inifile = file.c_str();
+  LoadGame("racing");
+  ASSERT_TRUE(SectionLoaded);
+  ASSERT_EQ(NoCheck, 1);
+  const std::string start = "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1";
+  vt::NewGame();
+  vt::SetFen(start);
+  ASSERT_EQ(vt::Perft(Sanitized() ? 2 : 3, "q"), ref.Perft("", Sanitized() ? 2 : 3, start));
+  int goalEnds = 0;  // games the goal rule ended
+  for (unsigned seed = 1; seed <= (Sanitized() ? 1u : 3u); seed++) {
+    vt::SetFen(start);
+    std::mt19937 rng(seed);
+    std::string moves;
+    for (int ply = 0; ply < 80; ply++) {
+      const std::vector<std::string> expected = ref.Legal(moves, start);
+      const vt::State here = vt::Save();
+      const int end = GameEnd(Side);
+      vt::Restore(here);
+      ASSERT_EQ(end != GameGoesOn, expected.empty()) << "seed " << seed << " after: " << moves;
+      goalEnds += end == GoalReached || end == GoalDraw;
+      if (expected.empty()) break;
+      ASSERT_EQ(vt::LegalMoves("q"), expected) << "seed " << seed << " after: " << moves;
+      // three moves in four a king's move that goes furthest up, so that the kings race
+      std::string m = expected[rng() % expected.size()];
+      if (rng() % 4 != 0)
+        for (const std::string &other : expected)
+          if ((b[vt::Square(other.substr(0, 2))] & TypeMask) == KingType && other[3] > m[3]) m = other;
+      ASSERT_TRUE(vt::Play(m)) << m << " after: " << moves;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+  EXPECT_GT(goalEnds, 0);
+  inifile = VRNX_INI;
+}
+
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;
   for (const Variant &v : Library)
@@ -498,3 +688,7 @@ INSTANTIATE_TEST_SUITE_P(Promotions, LibraryPromotion, testing::ValuesIn(Judged(
                          Name);
 INSTANTIATE_TEST_SUITE_P(Ends, LibraryEndings, testing::ValuesIn(WithEndings()), Name);
 INSTANTIATE_TEST_SUITE_P(Sjaak, LibrarySjaak, testing::ValuesIn(Judged(Sjaak, Sjaak)), Name);
+std::string EndingName(const testing::TestParamInfo<RuleEnding> &info) {
+  return std::string(info.param.section) + "_" + std::to_string(info.index);
+}
+INSTANTIATE_TEST_SUITE_P(RuleEnds, LibraryRuleEndings, testing::ValuesIn(RuleEndings), EndingName);

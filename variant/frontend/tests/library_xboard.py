@@ -35,6 +35,17 @@ UNTOLD = {
     "cylinder": "xboard cannot be told the wrap across the a/h edge: by its own cylinder rules it "
                 "forfeits legal moves, and the o modifier needs a king line with castling (oKO2), "
                 "with which xboard misjudges mates",
+    "kingofthehill": "xboard cannot be told goal squares: it takes the engine's win by a king on a centre "
+                     "square for a false claim",
+    "5check": "xboard counts checks only in its own 3check: it takes the engine's win by the fifth check for "
+              "a false claim",
+    "antichess": "xboard's king is always royal: it forfeits the engine's king moves into attack and knows "
+                 "no forced capture under this name",
+    "extinction": "xboard's king is always royal: it forfeits the engine's king moves into attack and knows "
+                  "no extinction",
+    "kinglet": "xboard's king is always royal: it forfeits the engine's king moves into attack and knows no "
+               "loss by the last pawn",
+    "threekings": "xboard's king is always royal and single: it cannot be told three ordinary kings",
 }
 LONG_GAME_MOVES = 30
 

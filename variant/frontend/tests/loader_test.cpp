@@ -341,6 +341,7 @@ TEST_P(RuleLines, FitOrAreRefusedWhole) {
     EXPECT_EQ(StalemateScore, 0);
     EXPECT_EQ(BareKingRule, BareKingNone);
     EXPECT_EQ(CastleToFiles, 0);
+    EXPECT_EQ(ExtraRules, 0);
   } else {
     EXPECT_EQ(BW, 8);
     EXPECT_EQ(w[7], 950) << "the pieces after the rule lines are read";
@@ -362,12 +363,28 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"promotion_without_type_7", "promotion=nr\n",
                  "telluser promotion=nr: leaves out the promotion piece of type 7\n"},
         RuleCase{"promotion_empty", "promotion=\n", "telluser promotion=: no piece named\n"},
-        RuleCase{"stalemate_win", "stalemate=win\n", "telluser stalemate=win: not draw or loss\n"},
+        RuleCase{"stalemate_lose", "stalemate=lose\n", "telluser stalemate=lose: not draw, loss or win\n"},
         RuleCase{"bareking_other", "bareking=yes\n", "telluser bareking=yes: not loss, draw or none\n"},
         RuleCase{"castling_off_board", "castling=ci\n", "telluser castling=ci: not two files of the board\n"},
         RuleCase{"castling_one_file", "castling=c\n", "telluser castling=c: not two files of the board\n"},
         RuleCase{"value_too_long", "stalemate=lossxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
-                 "telluser stalemate=lossxxxxxxxxxxxxxxxxxxxxxxxxxxx: too long\n"}),
+                 "telluser stalemate=lossxxxxxxxxxxxxxxxxxxxxxxxxxxx: too long\n"},
+        RuleCase{"game_rules_fit",
+                 "stalemate=win goal=d4e4d5e5 goalanswer=yes checks=3 check=forbidden capture=forced "
+                 "extinction=* extinctioncount=0\n",
+                 ""},
+        RuleCase{"extinction_letters", "extinction=pk\n", ""},
+        RuleCase{"goal_off_board", "goal=d9\n", "telluser goal=d9: not squares of the board\n"},
+        RuleCase{"goal_no_rank", "goal=d\n", "telluser goal=d: not squares of the board\n"},
+        RuleCase{"goalanswer_other", "goalanswer=maybe\n", "telluser goalanswer=maybe: not yes or no\n"},
+        RuleCase{"checks_zero", "checks=0\n", "telluser checks=0: not a number of checks, 1 to 99\n"},
+        RuleCase{"checks_text", "checks=3x\n", "telluser checks=3x: not a number of checks, 1 to 99\n"},
+        RuleCase{"check_other", "check=sometimes\n", "telluser check=sometimes: not forbidden or allowed\n"},
+        RuleCase{"capture_other", "capture=yes\n", "telluser capture=yes: not forced or free\n"},
+        RuleCase{"extinction_no_piece", "extinction=z\n",
+                 "telluser extinction=z: names no piece of the description\n"},
+        RuleCase{"extinctioncount_negative", "extinctioncount=-1\n",
+                 "telluser extinctioncount=-1: not a number of pieces, 0 to 99\n"}),
     [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
 
 // The rules the lines set, and the default promotion choices: every type that is neither a pawn
@@ -388,11 +405,42 @@ TEST_F(Loader, RuleLinesSetTheRules) {
   EXPECT_EQ(StalemateScore, 0);
   EXPECT_EQ(BareKingRule, BareKingNone);
   EXPECT_EQ(CastleToFiles, 0);
+  EXPECT_EQ(ExtraRules, 0) << "a description without the game rules runs the plain search";
   // Free text that only looks like a rule ends the description as before.
   Write("vrnx.ini",
         Version + Orthodox + "Game: text\n" + Orthodox + "castling: none here\nstalemate is a draw\n");
   EXPECT_EQ(Load("text"), "");
   EXPECT_EQ(CastleToFiles, 0);
+}
+
+// The game rules the lines set, and a plain description after them sets them back.
+TEST_F(Loader, GameRuleLinesSetTheRules) {
+  std::string with = Orthodox;
+  with.insert(with.find("P:100"),
+              "goal=d4e4 goalanswer=yes checks=5 check=forbidden capture=forced stalemate=win "
+              "extinction=n extinctioncount=1\n");
+  Write("vrnx.ini", Version + Orthodox + "Game: rules\n" + with + "Game: plain\n" + Orthodox);
+  EXPECT_EQ(Load("rules"), "");
+  EXPECT_EQ(ExtraRules, 1);
+  EXPECT_EQ(GoalRule, 1);
+  EXPECT_EQ(Goal[16 * 4 + 3], GoalWhite | GoalBlack) << "d4";
+  EXPECT_EQ(Goal[16 * 4 + 4], GoalWhite | GoalBlack) << "e4";
+  EXPECT_EQ(Goal[16 * 3 + 3], 0) << "d5";
+  EXPECT_EQ(GoalAnswer, 1);
+  EXPECT_EQ(CheckLimit, 5);
+  EXPECT_EQ(NoCheck, 1);
+  EXPECT_EQ(ForcedCapture, 1);
+  EXPECT_EQ(StalemateScore, StalemateWon);
+  EXPECT_EQ(ExtinctionTypes[0], 1 << 4);
+  EXPECT_EQ(ExtinctionTypes[1], 1 << 4);
+  EXPECT_EQ(ExtinctionCount, 1);
+  EXPECT_EQ(RoyalFree, 0);
+  EXPECT_EQ(Load("plain"), "");
+  EXPECT_EQ(ExtraRules, 0);
+  EXPECT_EQ(
+      GoalRule + GoalAnswer + CheckLimit + NoCheck + ForcedCapture + ExtinctionTypes[0] + ExtinctionTypes[1],
+      0);
+  EXPECT_EQ(StalemateScore, 0);
 }
 
 }  // namespace
