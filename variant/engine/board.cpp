@@ -86,6 +86,11 @@ void ResetVariantTables() {
   BW = BH = 8;
   StalemateScore = BareKingRule = CastleToFiles = 0;
   CastleRookFile[0] = CastleRookFile[1] = 0;
+  ExtraRules = GoalRule = GoalAnswer = CheckLimit = NoCheck = ForcedCapture = 0;
+  std::memset(Goal, 0, sizeof Goal);
+  ExtinctionTypes[0] = ExtinctionTypes[1] = 0;
+  ExtinctionCount = 0;
+  RoyalFree = 0;
 }
 
 void ResetGameState(bool clearRecord) {
@@ -93,6 +98,7 @@ void ResetGameState(bool clearRecord) {
   Side = Q = LL = R = Fifty = K = PromPiece = J = Z = 0;
   O = S;
   L = 0;
+  ChecksGiven[0] = ChecksGiven[1] = 0;
   N = Ticks = tlim = Post = Score = GamePtr = HistPtr = 0;
   MaxDepth = 30;
   Deadline = NoDeadline;
