@@ -36,8 +36,9 @@ def board_width(fen):
 
 def wide_illegal(fen, legal_from_to, rng, count=4):
     """A few moves of the side to move's own pieces that the referee does not list, on a board
-    of any width and with any pieces (the move-shape helper knows only orthodox chess)."""
+    of any width and height and with any pieces (the move-shape helper knows only orthodox chess)."""
     width = board_width(fen)
+    height = fen.split()[0].count("/") + 1
     side_white = fen.split()[1] == "w"
     own = []
     for r, rank in enumerate(fen.split()[0].split("/")):
@@ -51,13 +52,13 @@ def wide_illegal(fen, legal_from_to, rng, count=4):
             if ch == "/":
                 break
             if ch.isalpha() and ch.isupper() == side_white:
-                own.append("%s%d" % (chr(ord("a") + c), 8 - r))
+                own.append("%s%d" % (chr(ord("a") + c), height - r))
             c += 1
     out = []
     for _ in range(40):
         if not own or len(out) >= count:
             break
-        to = "%s%d" % (chr(ord("a") + rng.randrange(width)), rng.randrange(8) + 1)
+        to = "%s%d" % (chr(ord("a") + rng.randrange(width)), rng.randrange(height) + 1)
         m = rng.choice(own) + to
         if m[:2] != m[2:] and m not in legal_from_to and m not in out:
             out.append(m)

@@ -216,6 +216,11 @@ bool FromSteps(const std::vector<Step> &steps, bool black, bool pawn, std::vecto
     Component part;
     bool quietBefore;
     std::string why;
+    if (s.g & (RightWhiteOnly | RightBlackOnly)) {
+      // a piece whose moves depend on its side (makruk's khon) has no form in this converter
+      error = "step line " + StepLine(s) + ": a step of one side only";
+      return false;
+    }
     if (!One(s, black, pawn, part, quietBefore, why)) {
       error = "step line " + StepLine(s) + ": " + why;
       return false;

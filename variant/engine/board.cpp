@@ -24,6 +24,11 @@ int ExtinctionTypes[2];
 int ExtinctionCount;
 int ChecksGiven[2];
 int RoyalFree;
+int BoardShaped;
+unsigned char OffSquare[2 * S];
+unsigned char SquareRole[S];
+int StartGiven;
+signed char StartBoard[BoardSquares];
 
 int Side, Q, O = S, LL, R, Fifty, K, PromPiece, J, Z;
 signed char L;
@@ -39,38 +44,63 @@ int U = DefaultMask;
 
 namespace {
 
-constexpr int Rows = 8;
 constexpr int PhaseSkipColumn = 3;  // the pieces on this column do not count in R
 
-// Centre value of column c, row r: squared distance from column BW/2 and row 3.5, truncated.
+// Centre value of column c, row r: squared distance from column BW/2 and the middle row (3.5
+// on 8 ranks), truncated.
 int CentreValue(int c, int r) {
-  double dc = c - BW / 2, dr = r - 3.5;
+  double dc = c - BW / 2, dr = r - (BH - 1) / 2.0;
   return static_cast<int>(dc * dc + dr * dr);
+}
+
+// Game phase: the pieces' material in units of 128, without pawns and column 3.
+int StartPhase() {
+  int r = 0;
+  if (StartGiven) {
+    for (int sq = 0; sq < BoardSquares; sq++) {
+      const int t = StartBoard[sq] & TypeMask;
+      if (t > BlackPawn && (sq & 15) != PhaseSkipColumn) r += w[t] / PhaseUnit;
+    }
+    return r;
+  }
+  for (int c = 0; c < BW; c++)
+    if (c != PhaseSkipColumn) r += w[oo[c]] / PhaseUnit + w[oo[16 + c]] / PhaseUnit;
+  return r;
 }
 
 }  // namespace
 
+void ShapeBoard() {
+  for (int q = 0; q < 2 * S; q++) OffSquare[q] = (q & S) || (q & 15) >= BW || (q >> 4) >= BH;
+  for (int q = 0; q < S; q++)
+    SquareRole[q] = static_cast<unsigned char>(
+        ((q >> 4) == 0 ? WhitePromotes : 0) | ((q >> 4) == BH - 1 ? BlackPromotes : 0) |
+        ((q >> 4) == BH - 2 ? WhiteDoubleStep : 0) | ((q >> 4) == 1 ? BlackDoubleStep : 0));
+}
+
 void InitGame() {
-  // Empty the playing area, then set up both back ranks and pawn rows column by column.
-  std::memset(b, 0, 16 * BH);
+  // Empty the playing area, then set up both back ranks and pawn rows column by column (or
+  // the section's own start position).
+  std::memset(b, 0, BoardSquares);
+  const int whiteBack = WhiteBackRowOf(), whitePawns = WhitePawnRowOf();
   for (int c = BW - 1; c >= 0; c--) {
-    // Type 0 is an empty square on either side (not a black piece without a type).
-    b[c] = static_cast<signed char>(oo[16 + c] ? oo[16 + c] + BlackBit : 0);
-    b[WhiteBackRow + c] = static_cast<signed char>(oo[c]);
-    b[BlackPawnRow + c] = BlackPawn + BlackBit;
-    b[WhitePawnRow + c] = WhitePawn;
-    for (int r = Rows - 1; r >= 0; r--)
+    if (!StartGiven) {
+      // Type 0 is an empty square on either side (not a black piece without a type).
+      b[c] = static_cast<signed char>(oo[16 + c] ? oo[16 + c] + BlackBit : 0);
+      b[whiteBack + c] = static_cast<signed char>(oo[c]);
+      b[BlackPawnRow + c] = BlackPawn + BlackBit;
+      b[whitePawns + c] = WhitePawn;
+    }
+    for (int r = BH - 1; r >= 0; r--)
       b[CentreBase + 16 * r + c] = static_cast<signed char>(CentreValue(c, r));
   }
+  if (StartGiven) std::memcpy(b, StartBoard, BoardSquares);
   Side = 0;
   Q = 0;
   O = S;
   Fifty = 0;
   ChecksGiven[0] = ChecksGiven[1] = 0;
-  // Game phase: the pieces' material in units of 128, without pawns and column 3.
-  R = 0;
-  for (int c = 0; c < BW; c++)
-    if (c != PhaseSkipColumn) R += w[oo[c]] / PhaseUnit + w[oo[16 + c]] / PhaseUnit;
+  R = StartPhase();
 }
 
 void ResetVariantTables() {
@@ -91,6 +121,11 @@ void ResetVariantTables() {
   ExtinctionTypes[0] = ExtinctionTypes[1] = 0;
   ExtinctionCount = 0;
   RoyalFree = 0;
+  BoardShaped = 0;
+  std::memset(OffSquare, 0, sizeof OffSquare);
+  std::memset(SquareRole, 0, sizeof SquareRole);
+  StartGiven = 0;
+  std::memset(StartBoard, 0, sizeof StartBoard);
 }
 
 void ResetGameState(bool clearRecord) {

@@ -39,6 +39,12 @@ constexpr int MaxRaySquares = 32;
 // Off the board: bit 7 set or a column beyond the width. Bit 7 alone makes the masked value at
 // least 128, more than any width, so one comparison tests both.
 inline bool OffBoard(int y) { return (y & (S | ColumnMask)) >= BW; }
+// The same for the loop of a shaped board (cells 0..255), from the table filled at load time.
+template <bool Shaped>
+inline bool OffBoardOf(int y) {
+  if constexpr (Shaped) return OffSquare[y];
+  else return OffBoard(y);
+}
 
 // A lame step's path square counts as occupied only when it is a real square with a piece.
 inline bool Occupied(int q) { return q >= 0 && q < S && b[q] != 0; }
@@ -98,26 +104,59 @@ inline void BuildNext(int width) {
   NextWidth = width;
 }
 
+// The scan's next square on a shaped board: the rows from BH on are passed over, and the last
+// square of row BH - 1 wraps to square 0. Built when the scan meets another shape.
+inline unsigned char ShapedNext[S];
+inline int ShapedNextOf = -1;  // the shape (16 x BH + BW) ShapedNext was built for
+
+inline void BuildShapedNext() {
+  for (int q = 0; q < S; q++) {
+    int x = q + 1;
+    if ((x & ColumnMask) >= BW) x = (x + 16) & RowMask;
+    if ((x >> 4) >= BH) x = 0;
+    ShapedNext[q] = static_cast<unsigned char>(x);
+  }
+  ShapedNextOf = 16 * BH + BW;
+}
+
 }  // namespace movegen
+
+// Whether the piece u (type p) on square x still has its pass-through step: it has not moved;
+// on a shaped board a pawn has it on the squares of its side's double-step ranks.
+template <bool Shaped>
+inline bool Virgin(int u, int p, int x, int side) {
+  if constexpr (Shaped) {
+    if (p <= BlackPawn) return SquareRole[x] & (side ? BlackDoubleStep : WhiteDoubleStep);
+  }
+  return !(u & MovedBit);
+}
 
 // Scan all moves of `side`, starting at square `scanStart`. With `hashFirst` set, the first
 // piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
-// rights), then starts over with its normal steps.
-template <class Visitor>
-inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
-                      Visitor &visitor) {
+// rights), then starts over with its normal steps. Shaped: the loop of a shaped board.
+template <bool Shaped, class Visitor>
+inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
+                        Visitor &visitor) {
   using namespace movegen;
   // A castling skip square lies on a back row; its test covers the squares beside it.
-  const bool castleTest = epSquare < 16 || (epSquare ^ RowMask) < 16;
+  bool castleTest;
+  if constexpr (Shaped) castleTest = epSquare < 16 || (epSquare >> 4) == BH - 1;
+  else castleTest = epSquare < 16 || (epSquare ^ RowMask) < 16;
   // A scan start off the board would never come round again; start at the corner instead.
-  if (OffBoard(scanStart)) scanStart = 0;
-  if (NextWidth != BW) BuildNext(BW);
+  if constexpr (Shaped) {
+    if (OffSquare[scanStart & 255]) scanStart = 0;
+    if (ShapedNextOf != 16 * BH + BW) BuildShapedNext();
+  } else {
+    if (OffBoard(scanStart)) scanStart = 0;
+    if (NextWidth != BW) BuildNext(BW);
+  }
+  unsigned char *const next = Shaped ? ShapedNext : Next;
   int x = scanStart;
   for (;;) {
     // Squares without a piece of the side to move are passed in a loop of their own, which
     // keeps nothing of the piece loop's state alive.
     while (!b[x] || (b[x] & BlackBit) != side) {
-      x = Next[x];
+      x = next[x];
       if (x == scanStart) return;
     }
     const int u = b[x];
@@ -129,7 +168,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           // board, or an own piece there, ends this step without its normal ray; the next step
           // tries the target again.
           const int y = hashTarget;
-          if (OffBoard(y)) continue;
+          if (OffBoardOf<Shaped>(y)) continue;
           if (castleTest && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           int t = y;
           if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
@@ -141,6 +180,9 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           hashFirst = false;
         }
         int g = of[j];
+        if constexpr (Shaped) {
+          if (g & (side ? RightWhiteOnly : RightBlackOnly)) continue;  // the other side's step
+        }
         int r = o[j];
         int y = x;
         int skip = S, G = S, H = S;
@@ -152,7 +194,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
             if ((y & ColumnMask) > WrapColumn) y = (y + BW) & ByteMask;
             else if ((y & ColumnMask) >= BW) y = (y - BW) & ByteMask;
           }
-          if (OffBoard(y)) break;
+          if (OffBoardOf<Shaped>(y)) break;
           // A lame step is blocked by pieces on its path.
           if (g & RightLame) {
             const int s = static_cast<signed char>((g >> StepChangeShift) & ByteMask);
@@ -175,7 +217,7 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
           }
           // End of the step: decide whether the ray goes on.
           const bool held = v != 0;
-          if ((g & RightsNibble) == PassThrough && !(u & MovedBit) &&
+          if ((g & RightsNibble) == PassThrough && Virgin<Shaped>(u, p, x, side) &&
               (p <= BlackPawn || CastlingAllowed(side, x, r, G, H))) {
             // double step or castling: pass this square, keep it as skip square (or the
             // castling piece's start, for partners that land on files of their own)
@@ -196,9 +238,18 @@ inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool ha
         }
       }
     }
-    x = Next[x];
+    x = next[x];
     if (x == scanStart) return;
   }
+}
+
+// The scan of the loaded section's board: the plain loop of a full board of 8 ranks, or the
+// loop of a shaped one.
+template <class Visitor>
+inline void ScanMoves(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
+                      Visitor &visitor) {
+  if (BoardShaped) ScanMovesOf<true>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, visitor);
+  else ScanMovesOf<false>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, visitor);
 }
 
 // Make a visited move on the board (the promotion / advance change is the search's, since its
@@ -213,13 +264,22 @@ inline void MakeMove(const Move &m, int side) {
 
 // The pawn gain of a move: 647 - p when the pawn reaches the last row (it becomes type 7 with
 // bit 7 of the bonus counter flipped), 64 when a moved pawn reaches rows 1, 2, 5 or 6, else 0.
-inline int PawnGain(const Move &m) {
+// On a shaped board the promotion squares are the section's (SquareRole).
+template <bool Shaped>
+inline int PawnGainOf(const Move &m) {
   constexpr int Promotion = 647;
   constexpr int Advance = 64;
-  if ((m.to + m.r + 1) & S) return Promotion - m.p;
+  if constexpr (Shaped) {
+    if (SquareRole[m.to] & (m.p == WhitePawn ? WhitePromotes : BlackPromotes)) return Promotion - m.p;
+  } else if ((m.to + m.r + 1) & S) {
+    return Promotion - m.p;
+  }
   if ((m.u & MovedBit) && (((m.to >> 4) + 1) & 2)) return Advance;
   return 0;
 }
+
+// The same for the loaded section's board.
+inline int PawnGain(const Move &m) { return BoardShaped ? PawnGainOf<true>(m) : PawnGainOf<false>(m); }
 
 // Undo a made move exactly: partner back in its corner, squares cleared, mover and victim back.
 inline void UnmakeMove(const Move &m, int side) {

@@ -6,8 +6,7 @@
 #include "vornix.h"
 
 namespace {
-constexpr int BoardRows = 8;  // the board always has 8 rows
-constexpr int RowBits = 7;    // a to-square's row, without the flag bit above it
+constexpr int RowBits = 7;  // a to-square's row, without the flag bit above it
 }  // namespace
 
 void (*ThinkingLine)(int depth, int score, int centiseconds, int nodes, int from, int to) = nullptr;
@@ -19,13 +18,13 @@ void PrintThinking(int depth, int score, int centiseconds, int nodes, int from, 
   }
   // depth, score, hundredths of a second, nodes, best move (to may carry its flag bit 7)
   std::printf("%2d %6d %8d %10d %c%c%c%c\n", depth, score, centiseconds, nodes, 'a' + (from & 15),
-              '8' - (from / 16), 'a' + (to & 15), '8' - ((to / 16) & RowBits));
+              '0' + BH - (from / 16), 'a' + (to & 15), '0' + BH - ((to / 16) & RowBits));
   std::fflush(stdout);
 }
 
 void pboard() {
-  // rank 8 first; each square a blank and the letter of its piece code, '.' when empty
-  for (int r = 0; r < BoardRows; r++) {
+  // the top rank first; each square a blank and the letter of its piece code, '.' when empty
+  for (int r = 0; r < BH; r++) {
     for (int c = 0; c < BW; c++) std::printf(" %c", n[b[16 * r + c] & 31]);
     std::printf(" \n");
   }

@@ -41,7 +41,11 @@ bool Bounded;         // the running search started on its own and is under the 
 bool Judging;         // the bound has run out: nodes below the outermost run iteration 1 only
 uint32_t BoundStart;  // the node counter when it started
 
-template <bool Rules>
+// D of the full board and D of a shaped board (BoardShaped), each with and without the rules
+// of ExtraRules: the same search, with the move loop of its board and the rule tests only where
+// the section has them, so that the full board's search of the sections without them stays as
+// it was.
+template <bool Shaped, bool Rules>
 int Search(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth);
 
 // One call of D: its arguments and the state of the running iteration, which the move loop's
@@ -103,7 +107,9 @@ struct Node {
   // Visit one move of the move loop; true ends the loop (cut-off or move played).
   // Always inlined into the move loop. The compiler inlines it without the mark too, but with
   // it the loop is laid out with fewer spills (fewer instructions per node, measured).
-  [[gnu::always_inline]] inline bool Visit(const Move &m) {
+  [[gnu::always_inline]] inline bool Visit(const Move &m) { return VisitOf<false>(m); }
+  template <bool Shaped>
+  [[gnu::always_inline]] inline bool VisitOf(const Move &m) {
     if constexpr (Rules) {
       if (mustCapture && !m.v) return false;
     }
@@ -125,7 +131,7 @@ struct Node {
     if (d - (m.v == 0) > 1) {
       int pos = evalterms::Centralisation(m);
       MakeMove(m, side);
-      pos += evalterms::AfterMake(m, root, i);
+      pos += evalterms::AfterMake<Shaped>(m, root, i);
       // Keys of the new position.
       J = keys::Add(J,
                     keys::IndexKey(b[m.to], m.to) - keys::IndexKey(m.u, m.from) - keys::IndexKey(m.v, m.t));
@@ -145,7 +151,7 @@ struct Node {
           // The child is one ply deeper; raised around the call rather than inside D, so that
           // D needs no cleanup on its several ways out.
           ++Ply;
-          s = -Search<Rules>(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd);
+          s = -Search<Shaped, Rules>(BlackBit - side, -beta, -V, -vp, m.skip, m.to, cd);
           --Ply;
         } else {
           s = vp;
@@ -194,6 +200,25 @@ void ResetSearch() {
 }
 
 namespace {
+
+// The visit of a shaped board's move loop.
+template <class Nd>
+struct ShapedVisitor {
+  Nd &nd;
+  bool Visit(const Move &m) { return nd.template VisitOf<true>(m); }
+  void CastleAttack() { nd.CastleAttack(); }
+};
+
+// The move loop of the board Search<Shaped, ...> searches.
+template <bool Shaped, class Nd>
+inline void Scan(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget, Nd &nd) {
+  if constexpr (Shaped) {
+    ShapedVisitor<Nd> visitor{nd};
+    ScanMovesOf<true>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, visitor);
+  } else {
+    ScanMovesOf<false>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
+  }
+}
 
 int Elapsed() {
   return static_cast<int>(static_cast<uint32_t>(GetTickCount()) - static_cast<uint32_t>(Ticks));
@@ -288,12 +313,12 @@ inline bool NextIteration(Nd &nd, const HashEntry *a, int depth, bool cutShort) 
 // fail high (while R >= NullPhase) that cuts off at the first visit, else stand pat at
 // quiescence and -I above it. P = I means the opponent could take the royal piece at once:
 // the side to move is in check.
-template <class Nd>
+template <bool Shaped, class Nd>
 inline void NullMove(Nd &nd, int beta) {
   if (nd.d > QuiescenceDepth && beta != -I) {
     ++Ply;
-    nd.P = Search<Nd::WithRules>(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare, NullSquare,
-                                 nd.d - NullReduction);
+    nd.P = Search<Shaped, Nd::WithRules>(BlackBit - nd.side, -beta, 1 - beta, -nd.eval, NullSquare,
+                                         NullSquare, nd.d - NullReduction);
     --Ply;
   } else {
     nd.P = I;
@@ -379,7 +404,7 @@ inline int Leave(const Nd &nd) {
 }
 
 // The body of D.
-template <bool Rules>
+template <bool Shaped, bool Rules>
 int Core(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
   Node<Rules> nd;
   Enter(nd, side, eval, epSquare, lastTo);
@@ -405,8 +430,8 @@ int Core(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int 
     const int scanStart = nd.bestFrom;
     const bool hashFirst = nd.bestTo & S;
     const int hashTarget = nd.bestTo & 127;
-    NullMove(nd, beta);
-    if (!Stopped && !CountNode()) ScanMoves(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
+    NullMove<Shaped>(nd, beta);
+    if (!Stopped && !CountNode()) Scan<Shaped>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
     if (nd.played) {
       Bounded = false;
       Judging = false;
@@ -441,9 +466,10 @@ int Core(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int 
 // check that counts is counted for the search below.
 constexpr int Lost = 1, Won = 2, Drawn = 3;
 
+template <bool Shaped>
 int RuleNode(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
   if (lastTo & (RootFlag | ReportFlag | NullSquare))
-    return Core<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+    return Core<Shaped, true>(side, alpha, beta, eval, epSquare, lastTo, depth);
   const int mover = BlackBit - side;
   const int moverIndex = mover ? 1 : 0;
   bool check = false;
@@ -470,22 +496,26 @@ int RuleNode(int side, int alpha, int beta, int eval, int epSquare, int lastTo, 
     if (!RoyalFree && rules::Refuted(side, epSquare, lastTo)) return I;
     return verdict == Lost ? MatedScore : verdict == Won ? I - 1 : 0;
   }
-  if (!check || !CheckLimit) return Core<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  if (!check || !CheckLimit) return Core<Shaped, true>(side, alpha, beta, eval, epSquare, lastTo, depth);
   ChecksGiven[moverIndex]++;
-  const int score = Core<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  const int score = Core<Shaped, true>(side, alpha, beta, eval, epSquare, lastTo, depth);
   ChecksGiven[moverIndex]--;
   return score;
 }
 
-template <bool Rules>
+template <bool Shaped, bool Rules>
 int Search(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
-  if constexpr (Rules) return RuleNode(side, alpha, beta, eval, epSquare, lastTo, depth);
-  else return Core<false>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  if constexpr (Rules) return RuleNode<Shaped>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  else return Core<Shaped, false>(side, alpha, beta, eval, epSquare, lastTo, depth);
 }
 
 }  // namespace
 
 int D(int side, int alpha, int beta, int eval, int epSquare, int lastTo, int depth) {
-  if (ExtraRules) return Search<true>(side, alpha, beta, eval, epSquare, lastTo, depth);
-  return Search<false>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  if (BoardShaped) {
+    if (ExtraRules) return Search<true, true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+    return Search<true, false>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  }
+  if (ExtraRules) return Search<false, true>(side, alpha, beta, eval, epSquare, lastTo, depth);
+  return Search<false, false>(side, alpha, beta, eval, epSquare, lastTo, depth);
 }

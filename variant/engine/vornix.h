@@ -55,6 +55,10 @@ constexpr int RightHop = 8;
 constexpr int RightFixed = 128;
 constexpr int RightCylinder = 256;
 constexpr int RightLame = 512;
+// A step of one colour only (a piece whose moves depend on its side, such as makruk's khon);
+// the loop of a shaped board reads these bits, so a section with such steps is shaped.
+constexpr int RightWhiteOnly = 1024;
+constexpr int RightBlackOnly = 2048;
 constexpr int StepChangeShift = 12;
 constexpr int ModeShift = 4;
 
@@ -72,7 +76,38 @@ extern char piecename[32];  // type -> letter AND 31
 extern int sh;              // shift of bonus bits and promotion gain (0 or 3)
 extern int oo[32];          // back ranks: oo[col] White (row 7), oo[16 + col] Black (row 0)
 extern char n[33];          // print letters for code AND 31
-extern int BW, BH;          // board width (1..12) and height (8)
+extern int BW, BH;          // board width (1..12) and height (5..8)
+
+// The board's shape beyond 8 full ranks. A board of BH ranks uses rows 0..BH-1 (rank BH on
+// row 0, rank 1 on row BH-1); the rows below it are no squares. A section whose board has
+// fewer than 8 ranks, whose pawns promote on squares of its own or double-step from ranks of
+// their own, or whose pieces have steps of one colour only, is "shaped": its move loop takes
+// the off-board test, the promotion squares and the double-step squares from these tables,
+// filled at load time, and every other section keeps the plain tests of the full board. On a
+// shaped board a pawn has its double step from the squares of its side's double-step ranks,
+// whether it has moved or not (a horde pawn that steps from rank 1 to rank 2 keeps it).
+extern int BoardShaped;                 // 1: the loaded section plays on the tables below
+extern unsigned char OffSquare[2 * S];  // 1 for every cell of 0..255 that is no square
+extern unsigned char SquareRole[S];     // what a square means to the pawns of each side:
+constexpr int WhitePromotes = 1;        // White's pawn promotes on reaching it
+constexpr int BlackPromotes = 2;        // Black's pawn does
+constexpr int WhiteDoubleStep = 4;      // White's pawn has its double step from it
+constexpr int BlackDoubleStep = 8;      // Black's pawn does
+// A section may give its start position square by square (a FEN line): StartBoard then holds
+// the codes InitGame puts on the board, moved bits included.
+extern int StartGiven;
+extern signed char StartBoard[BoardSquares];
+// Fills OffSquare from BW and BH, and SquareRole with each side's last rank and its second
+// rank (the loader replaces them for a section that names its own).
+void ShapeBoard();
+// Whether a pawn of type p (White's or Black's) promotes on square `to`: on its last rank, or
+// on a shaped board on the section's promotion squares.
+inline bool PromotesOn(int p, int to) {
+  if (BoardShaped) return SquareRole[to & 127] & (p == WhitePawn ? WhitePromotes : BlackPromotes);
+  return (to >> 4) == (p == WhitePawn ? 0 : BH - 1);
+}
+inline int WhiteBackRowOf() { return 16 * (BH - 1); }  // rank 1
+inline int WhitePawnRowOf() { return 16 * (BH - 2); }  // rank 2
 
 // Rules a section may state beyond its pieces (all zero for a description without them, which
 // then plays as the pieces alone say).

@@ -16,7 +16,6 @@ int SetupFifty = 0;
 
 namespace {
 
-constexpr int Rows = 8;
 constexpr int Colours = 2;
 constexpr int LeftCorner = 0;   // castling towards column 0 (the queen side of orthodox chess)
 constexpr int RightCorner = 1;  // castling towards column BW - 1 (the king side)
@@ -32,8 +31,7 @@ struct Position {
 };
 
 int ColourIndex(int colour) { return colour == 0 ? 0 : 1; }
-int BackRow(int colour) { return colour == 0 ? WhiteBackRow : BlackBackRow; }
-int PawnRow(int colour) { return colour == 0 ? WhitePawnRow : BlackPawnRow; }
+int BackRow(int colour) { return colour == 0 ? WhiteBackRowOf() : BlackBackRow; }
 
 const char *SkipBlanks(const char *p) {
   while (*p == ' ' || *p == '\t') p++;
@@ -41,13 +39,13 @@ const char *SkipBlanks(const char *p) {
 }
 bool AtFieldEnd(const char *p) { return *p == 0 || std::isspace(static_cast<unsigned char>(*p)); }
 
-// The piece placement: eight rows from rank 8 down, each of exactly BW squares, letters of
+// The piece placement: BH rows from the top rank down, each of exactly BW squares, letters of
 // the variant's pieces (upper case White, lower case Black) and counts of empty squares
 // (one or two digits). Pieces get their codes as edit gives them, castling rights aside.
 const char *ReadPlacement(const char *p, Position &pos) {
   std::memset(pos.board, 0, sizeof pos.board);
   std::memset(pos.count, 0, sizeof pos.count);
-  for (int row = 0; row < Rows; row++) {
+  for (int row = 0; row < BH; row++) {
     if (row > 0 && *p++ != '/') return nullptr;
     int column = 0;
     while (*p != 0 && *p != '/' && !AtFieldEnd(p)) {
@@ -68,8 +66,12 @@ const char *ReadPlacement(const char *p, Position &pos) {
       const int sq = row * 16 + column;
       int code = colour + t;
       if (t <= BlackPawn) {
-        if (RowStart(sq) == BackRow(colour) || RowStart(sq) == BackRow(BlackBit - colour)) return nullptr;
-        if (RowStart(sq) != PawnRow(colour)) code += MovedBit;
+        // no pawn on the squares where it would have promoted; in a section of the file's
+        // own start format, none on a back rank either
+        if (PromotesOn(t, sq)) return nullptr;
+        if (!StartGiven && (RowStart(sq) == BackRow(colour) || RowStart(sq) == BackRow(BlackBit - colour)))
+          return nullptr;
+        if (!DoubleStepRow(colour, sq)) code += MovedBit;
       } else if (t == KingType || t == RookType) {
         code += MovedBit;  // virgin only with a castling right (below)
       }
@@ -133,7 +135,7 @@ const char *ReadEnPassant(const char *p, Position &pos) {
   const int mover = BlackBit - pos.side;         // the side that made the double step
   const int ahead = mover == 0 ? -16 : 16;       // its pawns' forward direction
   const int from = sq - ahead, to = sq + ahead;  // the step's start and landing squares
-  if (RowStart(from) != PawnRow(mover)) return nullptr;
+  if (from < 0 || from >= S || !DoubleStepRow(mover, from)) return nullptr;
   if (pos.board[sq] != 0 || pos.board[from] != 0) return nullptr;
   if ((pos.board[to] & (TypeMask | BlackBit)) != mover + (mover == 0 ? WhitePawn : BlackPawn)) return nullptr;
   pos.ep = sq;
@@ -159,9 +161,16 @@ bool CountsFit(const Position &pos) {
   for (int colour = 0; colour <= BlackBit; colour += BlackBit) {
     const int *count = pos.count[ColourIndex(colour)];
     int start[MaxTypes] = {};
-    for (int c = 0; c < BW; c++) start[oo[(colour == 0 ? 0 : 16) + c] & TypeMask] += 1;
+    int startPawns = BW;
+    if (StartGiven) {
+      for (int sq = 0; sq < BoardSquares; sq++)
+        if (StartBoard[sq] && (StartBoard[sq] & BlackBit) == colour) start[StartBoard[sq] & TypeMask] += 1;
+      startPawns = start[colour == 0 ? WhitePawn : BlackPawn];
+    } else {
+      for (int c = 0; c < BW; c++) start[oo[(colour == 0 ? 0 : 16) + c] & TypeMask] += 1;
+    }
     const int pawns = count[colour == 0 ? WhitePawn : BlackPawn];
-    if (count[KingType] == 0 || pawns > BW) return false;
+    if ((start[KingType] > 0 && count[KingType] == 0) || pawns > startPawns) return false;
     int promoted = 0;
     for (int t = KingType; t < MaxTypes; t++) {
       if (w[t] < 0) {
@@ -170,7 +179,7 @@ bool CountsFit(const Position &pos) {
         promoted += count[t] - start[t];
       }
     }
-    if (promoted > BW - pawns) return false;
+    if (promoted > startPawns - pawns) return false;
   }
   return true;
 }

@@ -31,8 +31,9 @@ extern char line[LineSize];                          // the input line being car
 extern char command[LineSize];                       // its first word
 
 // ---- squares as the interface types them ----
-// A file letter and a rank digit as a square number: (f - 'a') + 16 x ('8' - r).
-inline int TypedSquare(int file, int rank) { return file - 16 * rank + 799; }
+// A file letter and a rank digit as a square number: (f - 'a') + 16 x (BH - (r - '0')), which
+// on 8 ranks is (f - 'a') + 16 x ('8' - r).
+inline int TypedSquare(int file, int rank) { return file - 'a' + 16 * (BH - (rank - '0')); }
 
 // ---- defined 32-bit arithmetic for the sums that wrap by design ----
 inline int AddWrap(int a, int b) {
@@ -47,11 +48,19 @@ int Saturate(long long x);
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
 extern bool SectionLoaded;  // whether the last LoadGame found its section (and loaded it)
+extern bool NamePromotion;  // the engine's moves name the piece a pawn becomes (a promotion zone)
 void PrintVariants();
 // The names of the sections of `file`, each once, in file order: at most max of them.
 int ListVariants(const char *file, char (*names)[NameSize], int max);
 // The types a pawn of the loaded variant may become (bit t for type t).
 extern int PromotionChoices;
+// The rows on which a pawn of the start position, or of a set-up position, keeps its double
+// step: bit r for White's pawns on row r, bit 8 + r for Black's (rank 2 of each side, unless
+// the section's doublestep line says otherwise).
+extern int DoubleStepRows;
+inline bool DoubleStepRow(int colour, int sq) {
+  return (DoubleStepRows >> ((colour ? 8 : 0) + (sq >> 4))) & 1;
+}
 
 // ---- hash table ----
 int MaskForExponent(long long exponent);  // 2^E - 1 with E clamped into 0..30

@@ -252,11 +252,33 @@ std::string CastlingRights(int castler) {
 std::string StartFen(int castler) {
   int whitePawns[16], blackPawns[16], none[16] = {};  // one row of the board
   for (int c = 0; c < BW; c++) whitePawns[c] = WhitePawn, blackPawns[c] = BlackPawn;
-  const int *rows[8] = {oo + 16, blackPawns, none, none, none, none, whitePawns, oo};
   std::string fen;
-  for (int r = 0; r < 8; r++) {
+  for (int r = 0; r < BH; r++) {
     if (r) fen += '/';
-    fen += Rank(rows[r], r < 2);
+    if (StartGiven) {
+      // the section's own start position, square by square
+      std::string rank;
+      int empty = 0;
+      for (int c = 0; c < BW; c++) {
+        const int code = StartBoard[16 * r + c];
+        if (!code) {
+          empty++;
+          continue;
+        }
+        if (empty) rank += std::to_string(empty);
+        empty = 0;
+        rank += (code & BlackBit) ? Lower(code & TypeMask) : Upper(code & TypeMask);
+      }
+      if (empty) rank += std::to_string(empty);
+      fen += rank;
+      continue;
+    }
+    const int *row = r == 0        ? oo + 16
+                     : r == 1      ? blackPawns
+                     : r == BH - 2 ? whitePawns
+                     : r == BH - 1 ? oo
+                                   : none;
+    fen += Rank(row, r < 2);
   }
   fen += " w ";
   fen += CastlingRights(castler);

@@ -20,7 +20,9 @@ namespace {
 constexpr int MaxStep = 127;
 constexpr int MaxValue = 30000;
 constexpr int MaxFiles = 12;
-constexpr int Ranks = 8;
+constexpr int Ranks = 8;           // the board of a description without a size of its own
+constexpr int MinRanks = 5;        // a shorter board leaves its rows beyond BH off the board
+constexpr int RuleTextSize = 128;  // a rule line's value: room for a FEN of 8 ranks of 12 files
 // A promotion type worth less than this marks a variant of small values: bonus bits and
 // promotion gain are then scaled down by SmallValueShift.
 constexpr int SmallPromotionValue = 250;
@@ -47,6 +49,12 @@ struct Tables {
   int promotions;          // bit t: a pawn may become type t
   char promotionText[32];  // the letters of a promotion line, read before all pieces are known
   int typesRead;
+  // the board's shape: the start position, the promotion squares and the pawns' double-step
+  // ranks as their lines give them, read once all pieces are known
+  char fen[RuleTextSize], zone[RuleTextSize], doubleStep[RuleTextSize];
+  int startGiven, zoneGiven, doubleStepRows;
+  signed char startBoard[BoardSquares];
+  unsigned char promotionSquare[S];
 };
 
 void TakeTables(Tables &t) {
@@ -72,6 +80,8 @@ void TakeTables(Tables &t) {
   t.promotions = 0;
   t.promotionText[0] = 0;
   t.typesRead = 0;
+  t.fen[0] = t.zone[0] = t.doubleStep[0] = 0;
+  t.startGiven = t.zoneGiven = 0;
 }
 
 void GiveTables(const Tables &t) {
@@ -126,6 +136,26 @@ void GiveTables(const Tables &t) {
   for (int k = 1; k <= t.typesRead; k++)
     if (w[k] < 0) RoyalFree = 0;
   ExtraRules = GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || RoyalFree;
+  StartGiven = t.startGiven;
+  DoubleStepRows = t.doubleStepRows;
+  if (t.startGiven) std::memcpy(StartBoard, t.startBoard, sizeof StartBoard);
+  ShapeBoard();
+  for (int q = 0; q < S; q++) {
+    int role = SquareRole[q];
+    if (t.zoneGiven) role = (role & ~(WhitePromotes | BlackPromotes)) | t.promotionSquare[q];
+    if (t.doubleStep[0]) {
+      role &= ~(WhiteDoubleStep | BlackDoubleStep);
+      if ((t.doubleStepRows >> (q >> 4)) & 1) role |= WhiteDoubleStep;
+      if ((t.doubleStepRows >> (8 + (q >> 4))) & 1) role |= BlackDoubleStep;
+    }
+    SquareRole[q] = static_cast<unsigned char>(role);
+  }
+  BoardShaped = BH != Ranks || t.zoneGiven || t.doubleStep[0];
+  // where pawns promote off the last rank the interface cannot take the promotion for granted
+  NamePromotion = t.zoneGiven;
+  for (int k = 1; k <= t.typesRead; k++)
+    for (int j = t.first[k] + 1; j < StepSlots && t.steps[j]; j++)
+      if (t.rights[j] & (RightWhiteOnly | RightBlackOnly)) BoardShaped = 1;
 }
 
 // Skips the rest of the current line, its line end included; false at the end of the file.
@@ -214,10 +244,10 @@ FILE *OpenFile() {
   return f;
 }
 
-// Board size: 1 to 12 files, exactly 8 ranks. False when refused.
+// Board size: 1 to 12 files, 5 to 8 ranks. False when refused.
 bool ReadBoardSize(FILE *f, Tables &t) {
   int sized = std::fscanf(f, "%dx%d", &t.bw, &t.bh);
-  if (sized == 2 && t.bw >= 1 && t.bw <= MaxFiles && t.bh == Ranks) return true;
+  if (sized == 2 && t.bw >= 1 && t.bw <= MaxFiles && t.bh >= MinRanks && t.bh <= Ranks) return true;
   std::printf("telluser unsupported board size %dx%d\n", t.bw, t.bh);
   return false;
 }
@@ -353,6 +383,11 @@ bool TakeRule(Tables &t, const char *key, const char *value) {
   if (std::strcmp(key, "promotion") == 0) {
     if (!*value) return RuleRefused(key, value, "no piece named");
     std::snprintf(t.promotionText, sizeof t.promotionText, "%s", value);
+  } else if (std::strcmp(key, "fen") == 0 || std::strcmp(key, "promotionzone") == 0 ||
+             std::strcmp(key, "doublestep") == 0) {
+    if (!*value) return RuleRefused(key, value, "nothing given");
+    char *into = key[0] == 'f' ? t.fen : key[0] == 'p' ? t.zone : t.doubleStep;
+    std::snprintf(into, RuleTextSize, "%s", value);
   } else if (std::strcmp(key, "stalemate") == 0) {
     if (std::strcmp(value, "draw") == 0) t.stalemate = 0;
     else if (std::strcmp(value, "loss") == 0) t.stalemate = StalemateLost;
@@ -405,6 +440,109 @@ bool TakeExtinction(const Tables &t) {
   return true;
 }
 
+// The ranks (of White; Black's are the same counted from its side) on which a pawn of the
+// start position keeps its double step: the doublestep line "1,2", by default rank 2. A bit
+// per row of the board, for White's pawns (bit r) and Black's (bit 8 + r). False when refused.
+bool TakeDoubleSteps(Tables &t) {
+  t.doubleStepRows = (1 << (t.bh - 2)) | (1 << (8 + 1));
+  if (!t.doubleStep[0]) return true;
+  if (!t.fen[0]) return RuleRefused("doublestep", t.doubleStep, "needs a start position (fen)");
+  t.doubleStepRows = 0;
+  for (const char *c = t.doubleStep; *c;) {
+    char *end;
+    const long rank = std::strtol(c, &end, 10);
+    if (end == c || rank < 1 || rank > t.bh || (*end && *end != ','))
+      return RuleRefused("doublestep", t.doubleStep, "not ranks of the board, as 1,2");
+    t.doubleStepRows |= (1 << (t.bh - static_cast<int>(rank))) | (1 << (8 + static_cast<int>(rank) - 1));
+    c = *end ? end + 1 : end;
+  }
+  return true;
+}
+
+// The start position of a fen line: BH ranks from the top, each of BW squares, the letters of
+// the section's pieces (upper case White, lower case Black; a pawn letter takes the pawn of
+// its colour) and counts of empty squares. Pawns off their double-step ranks start as moved;
+// every other piece is virgin. The back ranks also go into the start table of the file's own
+// format, which the interface's start position and the piece counts read. False when refused.
+bool TakeStart(Tables &t) {
+  if (!t.fen[0]) return true;
+  const auto refuse = [&t](const char *why) { return RuleRefused("fen", t.fen, why); };
+  std::memset(t.startBoard, 0, sizeof t.startBoard);
+  const char *p = t.fen;
+  for (int row = 0; row < t.bh; row++) {
+    if (row > 0 && *p++ != '/') return refuse("not as many ranks as the board");
+    int column = 0;
+    while (*p && *p != '/') {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (std::isdigit(c)) {
+        int run = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)) && run <= MaxFiles) run = run * 10 + (*p++ - '0');
+        if (run == 0) return refuse("an empty run of 0 squares");
+        column += run;
+        if (column > t.bw) return refuse("a rank longer than the board");
+        continue;
+      }
+      int k = std::isalpha(c) ? t.types[c & LetterMask] : 0;
+      if (k == 0 || k > t.typesRead) return refuse("a letter that names no piece of the section");
+      if (column >= t.bw) return refuse("a rank longer than the board");
+      const int colour = std::isupper(c) ? 0 : BlackBit;
+      int code = colour + k;
+      if (k <= BlackPawn) {
+        k = colour == 0 ? WhitePawn : BlackPawn;
+        const int bit = colour == 0 ? row : 8 + row;
+        code = colour + k + ((t.doubleStepRows >> bit) & 1 ? 0 : MovedBit);
+      }
+      t.startBoard[16 * row + column] = static_cast<signed char>(code);
+      column += 1;
+      p++;
+    }
+    if (column != t.bw) return refuse("a rank shorter than the board");
+  }
+  if (*p) return refuse("more ranks than the board");
+  for (int c = 0; c < t.bw; c++) {
+    t.start[c] = t.startBoard[16 * (t.bh - 1) + c] & TypeMask;
+    t.start[16 + c] = t.startBoard[c] & TypeMask;
+  }
+  t.startGiven = 1;
+  return true;
+}
+
+// The promotion squares of White's pawns: ranks ("6", "8-10") and squares ("a5"), separated by
+// commas; Black's are the same squares seen from its side (the board turned half round).
+// False when refused.
+bool TakeZone(Tables &t) {
+  if (!t.zone[0]) return true;
+  const auto refuse = [&t]() {
+    return RuleRefused("promotionzone", t.zone, "not ranks or squares of the board, as 6 or 8-10 or a5,b8");
+  };
+  std::memset(t.promotionSquare, 0, sizeof t.promotionSquare);
+  const auto mark = [&t](int file, int rank) {
+    const int row = t.bh - rank;
+    t.promotionSquare[16 * row + file] |= WhitePromotes;
+    t.promotionSquare[16 * (t.bh - 1 - row) + (t.bw - 1 - file)] |= BlackPromotes;
+  };
+  for (const char *c = t.zone; *c;) {
+    char *end;
+    int file = -1;
+    if (*c >= 'a' && *c <= 'z') file = *c++ - 'a';
+    const long first = std::strtol(c, &end, 10);
+    long last = first;
+    if (end == c || *c == '-' || *c == '+') return refuse();
+    if (file < 0 && *end == '-') {
+      c = end + 1;
+      last = std::strtol(c, &end, 10);
+      if (end == c || *c == '-' || *c == '+') return refuse();
+    }
+    if (first < 1 || last < first || last > t.bh || file >= t.bw || (*end && *end != ',')) return refuse();
+    for (long rank = first; rank <= last; rank++)
+      for (int f = 0; f < t.bw; f++)
+        if (file < 0 || f == file) mark(f, static_cast<int>(rank));
+    c = *end ? end + 1 : end;
+  }
+  t.zoneGiven = 1;
+  return true;
+}
+
 // The item after a failed step scan: a piece line "%c:%d" (the letter directly followed by
 // the colon, the value after optional white space), or a rule line "key=value". Answers 1 for a
 // piece line (letter and value set), 2 for a rule line (taken into t), 0 for the end of the
@@ -427,15 +565,19 @@ int ReadPieceOrRule(FILE *f, Tables &t, char &letter, int &value) {
     key[n++] = static_cast<char>(c);
   }
   bool known = false;
-  for (const char *rule : {"promotion", "stalemate", "bareking", "castling", "goal", "goalanswer", "checks",
-                           "check", "capture", "extinction", "extinctioncount"})
+  for (const char *rule :
+       {"promotion", "stalemate", "bareking", "castling", "goal", "goalanswer", "checks", "check", "capture",
+        "extinction", "extinctioncount", "fen", "promotionzone", "doublestep"})
     known = known || std::strcmp(key, rule) == 0;
   if (!known) return 0;
-  char text[32] = "";
+  // the value: 31 characters, or for the board's shape lines 127
+  const bool shape = std::strcmp(key, "fen") == 0 || std::strcmp(key, "doublestep") == 0 ||
+                     std::strcmp(key, "promotionzone") == 0;
+  char text[RuleTextSize] = "";
   const int c = std::getc(f);
   if (c != EOF && !std::isspace(c)) {
     std::ungetc(c, f);
-    if (std::fscanf(f, "%31[^ \t\r\n]", text) != 1) text[0] = 0;
+    if (std::fscanf(f, shape ? "%127[^ \t\r\n]" : "%31[^ \t\r\n]", text) != 1) text[0] = 0;
     // a longer value is no value of any rule
     const int next = std::getc(f);
     if (next != EOF && !std::isspace(next)) return RuleRefused(key, text, "too long") ? 0 : -1;
@@ -468,12 +610,14 @@ bool ReadPieces(FILE *f, Tables &t) {
     t.steps[s] = 0;  // ends the run of steps (so far)
   }
   t.typesRead = k;
-  return TakePromotions(t) && TakeExtinction(t);
+  return TakePromotions(t) && TakeExtinction(t) && TakeDoubleSteps(t) && TakeStart(t) && TakeZone(t);
 }
 
 }  // namespace
 
 bool SectionLoaded = false;
+bool NamePromotion = false;
+int DoubleStepRows = (1 << 6) | (1 << (8 + 1));
 int PromotionChoices = ~((1 << KingType) - 1);
 
 int LoadGame(const char *name) {

@@ -8,6 +8,7 @@
 
 #include "frontend.h"
 #include "line_reader.h"
+#include "strong.h"
 
 int EngineSide = -1;
 char line[LineSize];
@@ -34,13 +35,21 @@ void EngineMove() {
   Deadline = HardDeadline();
   PromPiece = 0;
   N = 0;
-  if (ThinkAndPlay() != I) {
+  signed char pawnBefore[BoardSquares];  // the board before the move: was the moving piece a pawn
+  std::memcpy(pawnBefore, b, sizeof pawnBefore);
+  if (ThinkAndPlayChosen() != I) {
     // no move played: mated or stalemated, or the search found nothing it would play
     if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
     EngineSide = -1;
     return;
   }
-  std::printf("move %c%c%c%c\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L));
+  // a pawn that became another piece, in a section that has the engine name it
+  const int now = b[L] & TypeMask;
+  const char promoted = NamePromotion && (pawnBefore[K & 127] & TypeMask) <= BlackPawn &&
+                                (pawnBefore[K & 127] & TypeMask) != 0 && now > BlackPawn
+                            ? static_cast<char>(std::tolower('@' + piecename[now]))
+                            : '\0';
+  std::printf("move %c%c%c%c%.1s\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L), &promoted);
   ClockAfterMove(GetTickCount());
   MovePlayed();
   if (Resign && Score <= -Threshold) {
@@ -55,16 +64,18 @@ void EngineMove() {
 bool Promotes() {
   const int p = b[K & 127] & TypeMask;
   if (!b[K & 127] || p > BlackPawn) return false;
-  return (L >> 4) == (p == WhitePawn ? 0 : BH - 1);
+  return PromotesOn(p, L & 127);
 }
 
 // A line whose word is no command: a move in coordinates, e2e4 or e7e8n.
 void UserMove() {
   const unsigned char *m = reinterpret_cast<const unsigned char *>(line);
   bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
-  // the promotion letter; none (line end or white space) means the promotion type's letter
+  // the promotion letter; none (line end or white space) means the promotion type's letter, and
+  // so does a full stop, which xboard 4.9.1 writes for makruk's promotion to the met (e5f6.)
   int letter = m[4];
-  const bool named = !(letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t');
+  const bool named =
+      !(letter == 0 || letter == '\n' || letter == '\r' || letter == ' ' || letter == '\t' || letter == '.');
   if (!named) letter = piecename[PromoType];
   PromPiece = PromoType - piecetype[letter & LetterMask];
   const int promoted = std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;

@@ -17,12 +17,11 @@ constexpr int SideSquare = BoardSquares;  // setupPosition's byte after the squa
 void ClearSnapshot(int slot) { std::memset(HistoryBoards[slot & RingMask], 0, sizeof HistoryBoards[0]); }
 
 // The code of a pawn placed in colour e: the colour, not the letter, decides which pawn it is;
-// virgin on its own second rank, so that it keeps its double step.
+// virgin on the ranks where the section's pawns start with a double step (their second rank).
 int PlacedPawn(int sq, int e) {
   const int pawn = e == 0 ? WhitePawn : BlackPawn;
-  const int pawnRow = e == 0 ? WhitePawnRow : BlackPawnRow;
   Q = AddWrap(Q, w[pawn]);
-  return e + pawn + (RowStart(sq) == pawnRow ? 0 : MovedBit);
+  return e + pawn + (DoubleStepRow(e, sq) ? 0 : MovedBit);
 }
 
 // The column of the king in the variant's start position (oo), where a placed king is
@@ -44,7 +43,7 @@ void PlacePiece(const char *text, int e) {
   int file = text[1], rank = text[2];
   if (t == 0 || file < 'a' || file > 'a' + BW - 1 || rank < '1' || rank > '0' + BH) return;
   int sq = TypedSquare(file, rank);
-  const int backRow = e == 0 ? WhiteBackRow : BlackBackRow;
+  const int backRow = e == 0 ? WhiteBackRowOf() : BlackBackRow;
   int code;
   if (t <= BlackPawn) {
     code = PlacedPawn(sq, e);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend.h"
+#include "strong.h"
 
 void ResetProgram() {
   // At the first start of a process the game records are still the zeros it starts with, and
@@ -27,6 +28,8 @@ void ResetProgram() {
   // The options and the piece-description file.
   Resign = 0;
   Threshold = 800;
+  strong::SearchChoice = strong::SearchDesign;
+  strong::ForgetGame();
   inifile = "vrnx.ini";
   std::memset(IniFileName, 0, sizeof IniFileName);
   SectionLoaded = false;

@@ -16,6 +16,7 @@
 #include <strings.h>
 
 #include "frontend.h"
+#include "strong.h"
 
 namespace {
 
@@ -136,8 +137,7 @@ void InfoLine(int depth, int score, int centiseconds, int nodes, int from, int t
   SquareText(to & 127, move + 2);
   // the root's position is on the board: a pawn that reaches its last row becomes type 7
   const int mover = b[from & 127];
-  const int lastRow = (mover & BlackBit) ? WhiteBackRow : BlackBackRow;
-  if (mover != 0 && (mover & TypeMask) <= BlackPawn && RowStart(to & 127) == lastRow)
+  if (mover != 0 && (mover & TypeMask) <= BlackPawn && PromotesOn(mover & TypeMask, to & 127))
     move[4] = static_cast<char>(std::tolower('@' + piecename[PromoType]));
   if (depth < 1) return;  // the capture-ordering and quiescence passes
   std::printf("info depth %d ", depth);
@@ -219,8 +219,7 @@ bool ReadMove(const char *text) {
   // as in the XBoard loop: a promotion letter may only name a piece that the variant lets a
   // pawn become (without a letter the pawn becomes the piece of type 7)
   const int mover = b[K & 127] & TypeMask;
-  const bool promotes =
-      b[K & 127] != 0 && mover <= BlackPawn && (L >> 4) == (mover == WhitePawn ? 0 : BH - 1);
+  const bool promotes = b[K & 127] != 0 && mover <= BlackPawn && PromotesOn(mover, L & 127);
   if (length == 5 && promotes && !(type > 0 && ((PromotionChoices >> type) & 1))) return false;
   return true;
 }
@@ -354,6 +353,7 @@ int TableMegabytes() {
 void PrintUciOptions() {
   std::printf("option name Hash type spin default %d min 1 max %d\n", TableMegabytes(), MaxHashMb);
   std::printf("option name Clear Hash type button\n");
+  std::printf("option name Search type combo default design var design var strong\n");
   std::printf("option name UCI_Variant type combo default normal");
   for (int i = 0; i < VariantCount; i++) std::printf(" var %s", Variants[i]);
   if (!IsVariant("normal")) std::printf(" var normal");
@@ -384,6 +384,12 @@ void SetOptionCommand(const char *text) {
     while (!ResizeTable(mask) && mask > 0) mask >>= 1;
   } else if (is("Clear Hash")) {
     ClearLocks();
+  } else if (is("Search")) {
+    // the search that plays: the design's (the default) or the strong one; kept across games
+    char choice[NameSize];
+    if (std::sscanf(value, "%79s", choice) != 1) return;
+    if (strcasecmp(choice, "design") == 0) strong::SearchChoice = strong::SearchDesign;
+    else if (strcasecmp(choice, "strong") == 0) strong::SearchChoice = strong::SearchStrong;
   } else if (is("UCI_Variant")) {
     char wanted[NameSize];
     if (std::sscanf(value, "%79s", wanted) != 1) return;
@@ -468,7 +474,7 @@ void GoCommand(const char *text) {
   std::memcpy(before, b, BoardSquares);
   char best[MoveTextSize] = "0000";
   Post = 1;
-  const int played = GamePtr < HistorySize ? ThinkAndPlay() : 0;
+  const int played = GamePtr < HistorySize ? ThinkAndPlayChosen() : 0;
   Post = 0;
   if (played == I) {
     SquareText(K, best);

@@ -38,6 +38,14 @@ bool RoundTrip(const betza::Section &section, std::vector<std::vector<betza::Ste
     std::vector<betza::Component> parts;
     std::string text;
     std::vector<betza::Step> steps;
+    // a piece with steps of one side only has no Betza form here: it keeps its own steps
+    bool oneSide = false;
+    for (const betza::Step &s : section.types[t].steps)
+      oneSide = oneSide || (s.g & (RightWhiteOnly | RightBlackOnly));
+    if (oneSide) {
+      out.push_back(section.types[t].steps);
+      continue;
+    }
     if (!betza::FromSteps(section.types[t].steps, black, pawn, parts, error) ||
         !betza::Write(parts, text, error) || (!text.empty() && !betza::Convert(text, black, steps, error))) {
       error = std::string("piece ") + section.types[t].letter + ": " + error;

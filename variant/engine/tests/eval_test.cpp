@@ -35,7 +35,7 @@ Terms TermsOf(const std::string &move, bool root = false) {
   t.centre = evalterms::Centralisation(m);
   t.gain = w[m.v & TypeMask] + ((m.v & BonusBits) >> sh);
   MakeMove(m, Side);
-  t.after = evalterms::AfterMake(m, root, t.gain);
+  t.after = evalterms::AfterMake<false>(m, root, t.gain);
   UnmakeMove(m, Side);
   return t;
 }

@@ -74,10 +74,10 @@ void NewGame() {
   tlim = 1000000;
 }
 
-int Square(const std::string &s) { return (s[0] - 'a') + 16 * ('8' - s[1]); }
+int Square(const std::string &s) { return (s[0] - 'a') + 16 * (BH - (s[1] - '0')); }
 
 std::string SquareName(int sq) {
-  return std::string{static_cast<char>('a' + (sq & 15)), static_cast<char>('8' - (sq >> 4))};
+  return std::string{static_cast<char>('a' + (sq & 15)), static_cast<char>('0' + BH - (sq >> 4))};
 }
 
 std::string MoveName(int from, int to) { return SquareName(from) + SquareName(to); }

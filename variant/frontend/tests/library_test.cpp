@@ -33,9 +33,9 @@ struct Variant {
   Judge judge;
   const char *refName;    // the referee's name of the variant
   const char *promotion;  // the referee's promotion letters (the engine's letters too)
-  const char *white;      // back ranks, files a.. (piece letters, upper case)
-  const char *black;
-  int startMoves;  // legal moves of the start position (checked against the referee)
+  const char *white;      // back ranks, files a.. (piece letters, upper case); or the
+  const char *black;      // referee's start position (its FEN's placement), black nullptr
+  int startMoves;         // legal moves of the start position (checked against the referee)
 };
 
 // Every named section of the shipped file, in file order.
@@ -79,6 +79,26 @@ const Variant Library[] = {
     {"extinction", FairyBuiltIn, "extinction", "qrbnk", "RNBQKBNR", "RNBQKBNR", 20},
     {"kinglet", FairyBuiltIn, "kinglet", "k", "RNBQKBNR", "RNBQKBNR", 20},
     {"threekings", FairyBuiltIn, "threekings", "qrbn", "KNBQKBNK", "KNBQKBNK", 20},
+    // boards of their own shape and start positions square by square
+    {"gardner", FairyBuiltIn, "gardner", "qrbn", "rnbqk/ppppp/5/PPPPP/RNBQK", nullptr, 7},
+    {"losalamos", FairyBuiltIn, "losalamos", "qrn", "rnqknr/pppppp/6/6/PPPPPP/RNQKNR", nullptr, 10},
+    {"courier", FairyBuiltIn, "courier", "f",
+     "rnebmk1wbenr/1ppppp1pppp1/6f5/p5p4p/P5P4P/6F5/1PPPPP1PPPP1/RNEBMK1WBENR", nullptr, 26},
+    {"makruk", FairyBuiltIn, "makruk", "m", "rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR", nullptr, 23},
+    {"asean", FairyBuiltIn, "asean", "qrbn", "rnbqkbnr/8/pppppppp/8/8/PPPPPPPP/8/RNBQKBNR", nullptr, 23},
+    {"corner_chess", Sjaak, "corner_chess", "qrbn", "kbp2pbq/nrp2prn/pp4pp/8/8/PP4PP/NRP2PRN/QBP2PBK",
+     nullptr, 14},
+    {"diagonal_chess", Sjaak, "diagonal_chess", "qrbn", "4pnrk/4pbpr/4pbqn/4pppp/PPPP4/NQBP4/RPBP4/KRNP4",
+     nullptr, 8},
+    {"diamond_chess", Sjaak, "diamond_chess", "qrbn", "krbp4/rqnp4/nbpp4/pppp4/4PPPP/4PPBN/4PNQR/4PBRK",
+     nullptr, 9},
+    {"legan", Sjaak, "legan", "qrbn", "knbrp3/bqpp4/npp5/rp1p3P/p3P1PR/5PPN/4PPQB/3PRBNK", nullptr, 8},
+    {"corridor_chess", Sjaak, "corridor_chess", "qrbn", "1nrqkrn1/2b2b2/1pppppp1/8/8/1PPPPPP1/2B2B2/1NRQKRN1",
+     nullptr, 14},
+    {"peasant", Sjaak, "peasant", "qrbn", "1nn1k1n1/4p3/8/8/8/8/PPPPPPPP/4K3", nullptr, 10},
+    {"horde", FairyBuiltIn, "horde", "qrbn",
+     "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP", nullptr, 8},
+    {"maharaja", Sjaak, "maharaja", "qrbn", "rnbqkbnr/pppppppp/8/8/8/8/8/4M3", nullptr, 22},
 };
 
 // The sections without a royal piece: the king is an ordinary piece there.
@@ -151,12 +171,40 @@ char Letter(int code) { return static_cast<char>('@' + piecename[code & 15]); }
 
 class LibrarySection : public testing::TestWithParam<Variant> {};
 
+// The board of a start position given square by square: every square as the referee's FEN
+// placement has it.
+void ExpectPlacement(const Variant &v) {
+  std::vector<std::string> rows(1);
+  for (const char *c = v.white; *c; c++) {
+    if (*c == '/') rows.emplace_back();
+    else if (std::isdigit(static_cast<unsigned char>(*c)))
+      rows.back() += std::string(static_cast<size_t>(*c - '0'), '.');
+    else rows.back() += *c;
+  }
+  ASSERT_EQ(BH, static_cast<int>(rows.size())) << v.name;
+  ASSERT_EQ(BW, static_cast<int>(rows[0].size())) << v.name;
+  for (int r = 0; r < BH; r++)
+    for (int c = 0; c < BW; c++) {
+      const int code = b[16 * r + c];
+      const char seen = code == 0     ? '.'
+                        : (code & 16) ? static_cast<char>(std::tolower(Letter(code)))
+                                      : Letter(code);
+      EXPECT_EQ(seen, rows[static_cast<size_t>(r)][static_cast<size_t>(c)])
+          << v.name << " row " << r << " file " << c;
+    }
+  EXPECT_EQ(vt::LegalMoves(v.promotion).size(), static_cast<size_t>(v.startMoves)) << v.name;
+}
+
 // The section loads by its name and sets up the declared board: back ranks, full pawn rows,
 // a royal type 3, and the number of legal start moves.
 TEST_P(LibrarySection, LoadsTheDeclaredBoard) {
   const Variant &v = GetParam();
   BW = 0;
   Load(v);
+  if (v.black == nullptr) {
+    ExpectPlacement(v);
+    return;
+  }
   ASSERT_EQ(BW, static_cast<int>(std::string(v.white).size())) << v.name;
   EXPECT_EQ(BH, 8);
   if (WithoutRoyal(v.name)) {
@@ -188,7 +236,7 @@ TEST(Library, TableNamesEverySection) {
   std::vector<std::string> table;
   for (const Variant &v : Library) table.push_back(v.name);
   EXPECT_EQ(names, table);
-  EXPECT_GE(names.size(), 39u);
+  EXPECT_GE(names.size(), 52u);
 }
 
 // Perft from the start position and, along random games, legal-move lists after every ply
@@ -209,11 +257,17 @@ TEST_P(LibraryPerft, AgreesWithFairyStockfish) {
   std::sort(letters.begin(), letters.end());
   EXPECT_EQ(choices, letters) << v.name << " promotion choices";
   const int wide = BW > 8;
+  const bool shaped = v.black == nullptr;  // the new sections: a shorter run keeps CI's budget
   // a section with rules beyond mate has every move judged by D: one ply less
-  const int depth = (Sanitized() || wide ? 3 : 4) - (ExtraRules ? 1 : 0);
+  const int depth = (Sanitized() || wide || shaped ? 3 - (BW > 10) : 4) - (ExtraRules ? 1 : 0);
   EXPECT_EQ(vt::Perft(depth, v.promotion), ref.Perft("", depth)) << v.name << " start, depth " << depth;
   // (one game where D judges every move of the perft: a rule beyond mate)
-  const int games = Sanitized() || ExtraRules ? 1 : 3, plies = Sanitized() ? 24 : 60;
+  const int games = Sanitized() || ExtraRules ? 1
+                    : shaped                  ? 2
+                                              : 3,
+            plies = Sanitized() ? 24
+                    : shaped    ? 50
+                                : 60;
   for (int seed = 1; seed <= games; seed++) {
     vt::NewGame();
     std::mt19937 rng(static_cast<unsigned>(seed));
@@ -672,7 +726,7 @@ INSTANTIATE_TEST_SUITE_P(Fairy, LibraryPerft, testing::ValuesIn(Judged(FairyBuil
 std::vector<Variant> CastlingOnTenFiles() {
   std::vector<Variant> out;
   for (const Variant &v : Judged(FairyBuiltIn, FairyOwn))
-    if (std::string(v.white).size() == 10) out.push_back(v);
+    if (v.black != nullptr && std::string(v.white).size() == 10) out.push_back(v);
   return out;
 }
 
@@ -684,8 +738,15 @@ std::vector<Variant> WithEndings() {
       if (std::string(v.name) == name) out.push_back(v);
   return out;
 }
-INSTANTIATE_TEST_SUITE_P(Promotions, LibraryPromotion, testing::ValuesIn(Judged(FairyBuiltIn, FairyOwn)),
-                         Name);
+// The promotion positions stand on the file's own start format: 8 ranks, pawns on the 7th.
+std::vector<Variant> WithBackRanks(const std::vector<Variant> &in) {
+  std::vector<Variant> out;
+  for (const Variant &v : in)
+    if (v.black != nullptr) out.push_back(v);
+  return out;
+}
+INSTANTIATE_TEST_SUITE_P(Promotions, LibraryPromotion,
+                         testing::ValuesIn(WithBackRanks(Judged(FairyBuiltIn, FairyOwn))), Name);
 INSTANTIATE_TEST_SUITE_P(Ends, LibraryEndings, testing::ValuesIn(WithEndings()), Name);
 INSTANTIATE_TEST_SUITE_P(Sjaak, LibrarySjaak, testing::ValuesIn(Judged(Sjaak, Sjaak)), Name);
 std::string EndingName(const testing::TestParamInfo<RuleEnding> &info) {

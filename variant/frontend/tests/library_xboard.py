@@ -46,6 +46,21 @@ UNTOLD = {
     "kinglet": "xboard's king is always royal: it forfeits the engine's king moves into attack and knows no "
                "loss by the last pawn",
     "threekings": "xboard's king is always royal and single: it cannot be told three ordinary kings",
+    "horde": "xboard cannot be told a side without a king: with legality testing on it forfeits every "
+             "move of White's pawns",
+    "maharaja": "xboard cannot be told a royal piece other than its king: with legality testing on it "
+                "forfeits the maharaja's moves",
+    "diagonal_chess": "told the pawn (piece P& frmFfrcW), xboard 4.9.1 still forfeits legal pawn moves "
+                      "(seen: e3f3, a white pawn's capture to the side, 1 game of 3)",
+    "diamond_chess": "told the pawn (piece P& flmFflcW), xboard 4.9.1 still forfeits legal pawn moves "
+                     "(seen: c4d3, a black pawn's step diagonally forward, 1 game of 3)",
+    "legan": "the pawn of diamond_chess (piece P& flmFflcW), whose legal moves xboard 4.9.1 forfeits there",
+}
+# Variants xboard knows by name with another start position than the referees' (and the
+# engine's): xboard 4.9.1's courier has all pawns on the second rank and the ferz on g1. The game
+# starts from the referees' position, loaded as a position file, which xboard sends with setboard.
+OWN_START = {
+    "courier": "rnebmk1wbenr/1ppppp1pppp1/6f5/p5p4p/P5P4P/6F5/1PPPPP1PPPP1/RNEBMK1WBENR w - - 0 1",
 }
 LONG_GAME_MOVES = 30
 
@@ -60,6 +75,11 @@ def xboard_line(name):
     """The xboard arguments that play the variant `name`."""
     if name in UNTOLD:
         return ["-variant", name, "-testLegality", "false"]
+    if name in OWN_START:
+        fd, path = tempfile.mkstemp(prefix=name + "-", suffix=".fen")
+        with os.fdopen(fd, "w") as f:
+            f.write(OWN_START[name] + "\n")
+        return ["-variant", name, "-loadPositionFile", path, "-loadPositionIndex", "1"]
     return ["-variant", name]
 
 

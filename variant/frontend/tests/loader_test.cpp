@@ -84,6 +84,44 @@ class Loader : public testing::Test {
   }
 };
 
+// A board of 5 to 8 ranks: the back ranks stand on its top and bottom rank, the rows below it
+// are no squares, and its pawns promote on its last rank. A start position given square by
+// square keeps its gaps, and its pawns keep the double step on the ranks the section names.
+TEST_F(Loader, ShortBoardsAndStartPositions) {
+  const std::string gardner =
+      "5x5\n6 4 5 7 3\n6 4 5 7 3\nP:100\n-16,6\n-15,5\n-17,5\nP:100\n16,6\n15,5\n17,5\nK:-1\n1,7\n-1,7\n"
+      "16,7\n-16,7\nn:300\n14,7\nb:300\n15,3\nR:500\n1,3\nQ:950\n1,3\n";
+  std::string horde = Orthodox;
+  horde.insert(horde.find("P:100"), "fen=4k3/8/8/8/8/8/P7/P3K3 doublestep=1,2\n");
+  Write("vrnx.ini", Version + Orthodox + "Game: gardner\n" + gardner + "Game: horde\n" + horde +
+                        "Game: plain\n" + Orthodox);
+  EXPECT_EQ(Load("gardner"), "");
+  EXPECT_EQ(BH, 5);
+  EXPECT_EQ(BoardShaped, 1);
+  InitGame();
+  EXPECT_EQ(b[0], 16 + 6) << "black's rook on a5, row 0";
+  EXPECT_EQ(b[16], 16 + 2) << "black's pawn on a4";
+  EXPECT_EQ(b[48], 1) << "white's pawn on a2, row 3";
+  EXPECT_EQ(b[64 + 4], 3) << "white's king on e1, row 4";
+  EXPECT_TRUE(OffSquare[80]) << "row 5 is no square";
+  EXPECT_TRUE(OffSquare[5]) << "nor is column 5";
+  EXPECT_TRUE(SquareRole[0] & WhitePromotes);
+  EXPECT_TRUE(SquareRole[64] & BlackPromotes);
+  EXPECT_EQ(Load("horde"), "");
+  EXPECT_EQ(BH, 8);
+  EXPECT_EQ(StartGiven, 1);
+  InitGame();
+  EXPECT_EQ(b[4], 16 + 3);
+  EXPECT_EQ(b[96], 1) << "the pawn on a2 is virgin";
+  EXPECT_EQ(b[112], 1) << "so is the one on a1";
+  EXPECT_EQ(b[112 + 4], 3);
+  EXPECT_EQ(b[16], 0) << "a gap where the file's own start would have a pawn";
+  EXPECT_TRUE(SquareRole[112] & WhiteDoubleStep);
+  EXPECT_EQ(Load("plain"), "");
+  EXPECT_EQ(BoardShaped, 0);
+  EXPECT_EQ(StartGiven, 0);
+}
+
 }  // namespace
 
 TEST_F(Loader, OrthodoxStartUpDescription) {
@@ -303,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableCase{"section right after the version", Version + "Game: normal\n" + Orthodox},
                     UnusableCase{"too wide", Version + "14x8\n"},
                     UnusableCase{"not 8 high", Version + "8x10\n"},
+                    UnusableCase{"lower than 5", Version + "8x4\n"},
                     UnusableCase{"no width", Version + "0x8\n"},
                     UnusableCase{"too many types", Version + Types(16)},
                     UnusableCase{"too many lines", Version + Lines(257)},
@@ -342,6 +381,8 @@ TEST_P(RuleLines, FitOrAreRefusedWhole) {
     EXPECT_EQ(BareKingRule, BareKingNone);
     EXPECT_EQ(CastleToFiles, 0);
     EXPECT_EQ(ExtraRules, 0);
+    EXPECT_EQ(BoardShaped, 0);
+    EXPECT_EQ(StartGiven, 0);
   } else {
     EXPECT_EQ(BW, 8);
     EXPECT_EQ(w[7], 950) << "the pieces after the rule lines are read";
@@ -384,7 +425,32 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"extinction_no_piece", "extinction=z\n",
                  "telluser extinction=z: names no piece of the description\n"},
         RuleCase{"extinctioncount_negative", "extinctioncount=-1\n",
-                 "telluser extinctioncount=-1: not a number of pieces, 0 to 99\n"}),
+                 "telluser extinctioncount=-1: not a number of pieces, 0 to 99\n"},
+        RuleCase{"fen_fits", "fen=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n", ""},
+        RuleCase{"fen_gaps_fit", "fen=4k3/8/8/8/8/8/8/R3K2R doublestep=1,2\n", ""},
+        RuleCase{"zone_fits", "promotionzone=6-8\n", ""},
+        RuleCase{"zone_squares_fit", "promotionzone=a5,b8,8\n", ""},
+        RuleCase{"fen_too_few_ranks", "fen=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP\n",
+                 "telluser fen=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP: not as many ranks as the board\n"},
+        RuleCase{"fen_too_many_ranks", "fen=8/8/8/8/8/8/8/8/8\n",
+                 "telluser fen=8/8/8/8/8/8/8/8/8: more ranks than the board\n"},
+        RuleCase{"fen_long_rank", "fen=8/8/9/8/8/8/8/8\n",
+                 "telluser fen=8/8/9/8/8/8/8/8: a rank longer than the board\n"},
+        RuleCase{"fen_short_rank", "fen=8/8/7/8/8/8/8/8\n",
+                 "telluser fen=8/8/7/8/8/8/8/8: a rank shorter than the board\n"},
+        RuleCase{"fen_unknown_letter", "fen=8/8/8/8/8/8/8/7X\n",
+                 "telluser fen=8/8/8/8/8/8/8/7X: a letter that names no piece of the section\n"},
+        RuleCase{"fen_empty", "fen=\n", "telluser fen=: nothing given\n"},
+        RuleCase{"zone_off_board", "promotionzone=9\n",
+                 "telluser promotionzone=9: not ranks or squares of the board, as 6 or 8-10 or a5,b8\n"},
+        RuleCase{"zone_file_off_board", "promotionzone=i5\n",
+                 "telluser promotionzone=i5: not ranks or squares of the board, as 6 or 8-10 or a5,b8\n"},
+        RuleCase{"zone_backwards", "promotionzone=8-6\n",
+                 "telluser promotionzone=8-6: not ranks or squares of the board, as 6 or 8-10 or a5,b8\n"},
+        RuleCase{"doublestep_without_fen", "doublestep=1,2\n",
+                 "telluser doublestep=1,2: needs a start position (fen)\n"},
+        RuleCase{"doublestep_off_board", "fen=8/8/8/8/8/8/8/8 doublestep=0\n",
+                 "telluser doublestep=0: not ranks of the board, as 1,2\n"}),
     [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
 
 // The rules the lines set, and the default promotion choices: every type that is neither a pawn

@@ -23,11 +23,16 @@ POSITIONS = [
     ("capablanca", "capablanca", "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w KQkq - 0 1"),
     ("capablanca", "capablanca", "r4k3r/ppp1pppppp/10/10/2Pp6/10/PP1PPPPPPP/R4K3R b Kk c3 0 9"),
     ("gothic", "gothic", "rnbqckab1r/1pp1pppppp/p6n2/3pP5/10/7N2/PPPP1PPPPP/RNBQCKAB1R w KQkq d6 0 4"),
+    # boards of other heights and start positions of their own
+    ("gardner", "gardner", "r1bqk/pP1pp/5/P1PPP/RNBQK w - - 0 1"),
+    ("losalamos", "losalamos", "r1qk1r/pPpppp/6/6/P1PPPP/RNQKNR b - - 0 1"),
+    ("makruk", "makruk", "rns1ksnr/8/1ppppp1p/p5P1/5m2/PPPPPP1P/8/RNSK1SNR w - - 0 6"),
+    ("horde", "horde", "4k3/8/8/8/8/8/P7/PPPPPPPP w - - 0 1"),
 ]
 
 
-def square_names(width):
-    return [f + str(r) for r in range(1, 9) for f in FILES[:width]]
+def square_names(width, height=8):
+    return [f + str(r) for r in range(1, height + 1) for f in FILES[:width]]
 
 
 def engine_moves(s, fen, width):
@@ -35,19 +40,20 @@ def engine_moves(s, fen, width):
     move is tried, and take-back restores the position after each one it accepts."""
     reply = s.ask("setboard " + fen)
     assert reply == [], "setboard %s: %r" % (fen, reply)
-    board = s.board()
+    height = fen.split()[0].count("/") + 1
+    board = s.board(height)
     white = fen.split()[1] == "w"
     froms = []
-    for sq in square_names(width):
+    for sq in square_names(width, height):
         c = FILES.index(sq[0])
-        letter = board[8 - int(sq[1])][c]
+        letter = board[height - int(sq[1])][c]
         # the board print: White's pawn '*', Black's '+', other letters by case
         if letter == "." :
             continue
         mine = letter == "*" or (letter.isupper() if letter != "+" else False)
         if mine == white:
             froms.append(sq)
-    tried = [f + t for f in froms for t in square_names(width) if t != f]
+    tried = [f + t for f in froms for t in square_names(width, height) if t != f]
     lines = []
     for m in tried:
         lines += [m, "undo"]

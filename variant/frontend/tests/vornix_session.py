@@ -95,10 +95,10 @@ class Session:
         self.send(*lines)
         return self.eng.pinged(timeout)
 
-    def board(self):
-        """The board as printed by p: 8 strings of the piece letters, rank 8 first."""
+    def board(self, ranks=8):
+        """The board as printed by p: `ranks` strings of the piece letters, the top rank first."""
         rows = self.ask("p")
-        assert len(rows) == 8, "board print %r" % rows
+        assert len(rows) == ranks, "board print %r" % rows
         return [r.replace(" ", "") for r in rows]
 
     def close(self):
