@@ -538,6 +538,30 @@ bool IsUciLine() {
   return std::sscanf(line, "%255s %255s", word, extra) == 1 && std::strcmp(word, "uci") == 0;
 }
 
+namespace {
+
+// The UCI commands; the first whose name is the line's first word is carried out, with its
+// line. Other lines (stop and ponderhit without a search, and lines UCI does not know) do
+// nothing.
+struct UciCommand {
+  const char *name;
+  void (*run)(char *text);
+};
+
+char *FromWord(char *text) { return text + std::strspn(text, " \t"); }
+
+const UciCommand UciCommands[] = {
+    {"uci", [](char *) { Identify(); }},
+    {"isready", [](char *) { std::printf("readyok\n"); }},
+    {"ucinewgame", [](char *) { NewUciGame(); }},
+    {"setoption", [](char *text) { SetOptionCommand(text); }},
+    {"position", [](char *text) { PositionCommand(FromWord(text)); }},
+    {"go", [](char *text) { GoCommand(FromWord(text)); }},
+    {"quit", [](char *) { std::exit(0); }},
+};
+
+}  // namespace
+
 void UciLoop() {
   ThinkingLine = InfoLine;
   SearchInterrupt = Interrupt;
@@ -551,13 +575,10 @@ void UciLoop() {
       text[--n] = 0;
     char word[32] = "";
     std::sscanf(text, "%31s", word);
-    if (std::strcmp(word, "uci") == 0) Identify();
-    else if (std::strcmp(word, "isready") == 0) std::printf("readyok\n");
-    else if (std::strcmp(word, "ucinewgame") == 0) NewUciGame();
-    else if (std::strcmp(word, "setoption") == 0) SetOptionCommand(text);
-    else if (std::strcmp(word, "position") == 0) PositionCommand(text + std::strspn(text, " \t"));
-    else if (std::strcmp(word, "go") == 0) GoCommand(text + std::strspn(text, " \t"));
-    else if (std::strcmp(word, "quit") == 0) std::exit(0);
-    // stop and ponderhit without a search, and lines UCI does not know: nothing
+    for (const UciCommand &c : UciCommands) {
+      if (std::strcmp(word, c.name) != 0) continue;
+      c.run(text);
+      break;
+    }
   }
 }
