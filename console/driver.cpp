@@ -100,36 +100,36 @@ void CarryOutLine() {
 }
 
 void Request(bool engine) {
-#if TTY_EDITION == 'a'
-  // One root call plays the named move or, with K = I, chooses and plays one. side is
-  // the colour that moved last; J and Z are the game position's keys.
-  if (engine) K = I;
-  D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
-#elif TTY_EDITION == 'b'
-  // The think call chooses K/L within its node limit; the play call plays K->L.
-  // The table is emptied before each, so no entry of an earlier search is used.
-  N = 0;
-  if (engine) {
+  if constexpr (EdA) {
+    // One root call plays the named move or, with K = I, chooses and plays one. side is
+    // the colour that moved last; J and Z are the game position's keys.
+    if (engine) K = I;
+    D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
+  } else if constexpr (EdB) {
+    // The think call chooses K/L within its node limit; the play call plays K->L.
+    // The table is emptied before each, so no entry of an earlier search is used.
+    N = 0;
+    if (engine) {
+      ClearTable();
+      D(side, -I, I, Q, 1, 1, O, RootMark, 0);
+    }
     ClearTable();
-    D(side, -I, I, Q, 1, 1, O, RootMark, 0);
+    if (D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2) == I) side ^= 24;
+  } else if constexpr (EdC || EdD) {
+    // Each search gets a lock half of its own, so no entry of an earlier search ever
+    // matches. c searches to iteration 3, d to 2 (recaptures make up its quiescence).
+    if (engine) K = I;
+    const int result = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
+    SearchNr = SearchNr + 1;
+    if (result == I) side ^= 24;
+  } else {
+    // e keeps no table: the key halves are not read. Its own promotions are to a queen.
+    if (engine) {
+      K = I;
+      UnderPromotion = 0;
+    }
+    if (D(side, -I, I, Q, 0, 0, O, RootMark, 2) == I) side ^= 24;
   }
-  ClearTable();
-  if (D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2) == I) side ^= 24;
-#elif TTY_EDITION == 'c' || TTY_EDITION == 'd'
-  // Each search gets a lock half of its own, so no entry of an earlier search ever
-  // matches. c searches to iteration 3, d to 2 (recaptures make up its quiescence).
-  if (engine) K = I;
-  const int result = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
-  SearchNr = SearchNr + 1;
-  if (result == I) side ^= 24;
-#else
-  // e keeps no table: the key halves are not read. Its own promotions are to a queen.
-  if (engine) {
-    K = I;
-    UnderPromotion = 0;
-  }
-  if (D(side, -I, I, Q, 0, 0, O, RootMark, 2) == I) side ^= 24;
-#endif
   // b to e: D returns I (its beta at the root) when it has played a move, and the
   // driver hands the move to the other side.
 }
@@ -168,29 +168,29 @@ const char *GameEnd() {
   A = EndTable;
 
   const int mover = SideToMove();
-  int score;
-#if TTY_EDITION == 'a'
-  N = IterationLimit;
-  K = I;
-  score = D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
-#elif TTY_EDITION == 'b'
-  // b's think call deepens on its node count alone: here it is told the two iterations
-  // that search every move.
-  N = NodeLimit;
-  ClearTable();
-  score = D(side, -I, I, Q, 1, 1, O, RootMark, 2);
-  ClearTable();
-  D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2);
-#elif TTY_EDITION == 'c' || TTY_EDITION == 'd'
-  N = IterationLimit;
-  K = I;
-  score = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
-#else
-  N = IterationLimit;
-  K = I;
-  UnderPromotion = 0;
-  score = D(side, -I, I, Q, 0, 0, O, RootMark, 2);
-#endif
+  int score = 0;
+  if constexpr (EdA) {
+    N = IterationLimit;
+    K = I;
+    score = D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
+  } else if constexpr (EdB) {
+    // b's think call deepens on its node count alone: here it is told the two iterations
+    // that search every move.
+    N = NodeLimit;
+    ClearTable();
+    score = D(side, -I, I, Q, 1, 1, O, RootMark, 2);
+    ClearTable();
+    D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2);
+  } else if constexpr (EdC || EdD) {
+    N = IterationLimit;
+    K = I;
+    score = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
+  } else {
+    N = IterationLimit;
+    K = I;
+    UnderPromotion = 0;
+    score = D(side, -I, I, Q, 0, 0, O, RootMark, 2);
+  }
   // a's search hands the move over itself; in the others the played move shows in the
   // board alone, as the driver's side is not flipped here.
   const bool moved = EdA ? SideToMove() != mover : std::memcmp(board, b, sizeof b) != 0;
@@ -232,6 +232,15 @@ void Answer(int mover, bool engine) {
   if (Outcome) std::printf("%s\n", Outcome);
 }
 
+void ResetConsole() {
+  SetUpBoard();
+  std::memset(Line, 0, sizeof Line);
+  LineUsed = 0;
+  SearchNr = 1;
+  UnderPromotion = 0;
+  Outcome = nullptr;
+}
+
 int RunConsole() {
   // At a terminal the program also talks: what to type, its own moves, refused lines and
   // the end of the game. Through pipes it prints the boards alone.
@@ -248,7 +257,7 @@ int RunConsoleFrom(std::FILE *in) {
                  TableBytes >> 20);
     return 1;
   }
-  SetUpBoard();
+  ResetConsole();
   if (Talk) {
     if constexpr (HasTable) EndTable = static_cast<Entry *>(std::calloc(TableEntries, sizeof(Entry)));
     std::printf("%s", Hint);

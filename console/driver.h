@@ -47,6 +47,10 @@ const char *GameEnd();
 // At a terminal, after a line was carried out (mover: the side to move before it; engine:
 // the line was empty): the engine's move, "Illegal move" and the end of the game.
 void Answer(int mover, bool engine);
+// The one owner of the start state: the board, key table and game scalars (SetUpBoard), the
+// line buffer, the search counter and the promotion choice, and the end of the game, as a
+// fresh process has them. The table is emptied by ResetTable, which a fresh process needs not.
+void ResetConsole();
 // The whole program: set up, then print, read and carry out lines until end of input.
 int RunConsole();
 // The same, reading the lines from `in`; it returns at the end of input.

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "edition.h"
+#include "search/board/globals.h"
 
 // The thinking root never starts this iteration.
 inline constexpr int ThinkingIterations = 98;
@@ -21,38 +22,26 @@ inline constexpr int Gains[8] = {
     GainPerValue * w[4], GainPerValue * w[5], GainPerValue * w[6], GainPerValue * w[7],
 };
 // clang-format on
-// Index in o of the king's first direction pair (-1, +1): the one that may castle.
-inline constexpr int HorizontalPair = 7;
-
-// The move loop's directions, expanded from o once at compile time: per piece type its
-// steps in the order the loop takes them (each entry of o read negated; a negative step of
-// a piece other than a pawn is followed by its positive one), a 0 step after each type's
-// last, and the index in o of the entry that gave each step (the king castles along the
-// entry HorizontalPair).
-struct DirectionTable {
-  int8_t step[64];
-  int8_t entry[64];
-  int8_t first[8];
-};
-constexpr DirectionTable ExpandDirections() {
-  DirectionTable d{};
-  int n = 0;
-  for (int p = 1; p <= Queen; ++p) {
-    d.first[p] = int8_t(n);
-    for (int k = o[p + 16] + 1; o[k] != 0; ++k) {
-      const int step = -o[k];
-      d.step[n] = int8_t(step);
-      d.entry[n++] = int8_t(k);
-      if (p > BlackPawn && step < 0) {
-        d.step[n] = int8_t(-step);
-        d.entry[n++] = int8_t(k);
-      }
-    }
-    d.step[n++] = 0;
-  }
-  return d;
-}
-inline constexpr DirectionTable Directions = ExpandDirections();
+// The move loop's directions, expanded from this edition's o.
+inline constexpr search::DirectionTable Directions = search::ExpandDirections(o);
 
 // Centre values of the squares (the right half of each board row).
 inline int Centre(int square) { return b[square + 8]; }
+
+// What the search designs read of every console edition: the board, the table, K and L, the
+// key and lock terms, the capture gains. The thinking counter counts (nodes in b, iterations
+// elsewhere) and nothing unwinds.
+struct ConsoleTraits : search::Globals<b, A, K, L, Directions> {
+  using Entry = ::Entry;
+  static constexpr int I = ::I;
+  static uint32_t Mask() { return TableMask; }
+  static int Gain(int victim) { return Gains[victim & 7]; }
+  static uint32_t Key(int s, int p) { return KeyTerm(s, p, false); }
+  static uint32_t Lock(int s, int p) { return KeyTerm(s, p, true); }
+  static int Centre(int s) { return ::Centre(s); }
+  static bool CountNode() {
+    N = N + 1;
+    return false;
+  }
+  static constexpr bool Stopped() { return false; }
+};

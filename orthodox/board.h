@@ -64,30 +64,6 @@ inline constexpr signed char o[32] = {
 };
 // clang-format on
 
-// The steps of each piece type in the order the move scan tries them, ending in 0: the
-// vectors of o from the type's start index on, negated, and for each type above the pawns
-// every vector followed by its opposite. Read straight off by the scan, which so does not
-// walk o and flip signs for every ray.
-constexpr int MostSteps = 8;
-struct StepList {
-  signed char s[8][MostSteps + 1];
-};
-constexpr StepList ScanSteps() {
-  StepList t{};
-  for (int p = 0; p < 8; ++p) {
-    int j = o[p + 16], step = p, k = 0;
-    for (;;) {
-      if (p > 2 && step < 0) step = -step;
-      else step = -o[++j];
-      if (step == 0) break;
-      t.s[p][k++] = static_cast<signed char>(step);
-    }
-  }
-  return t;
-}
-inline constexpr StepList Steps = ScanSteps();
-constexpr int CastlingSteps = 2;  // the king's first two steps (sideways) may go on to castle
-
 extern Entry *A;
 extern unsigned U;
 

@@ -5,20 +5,20 @@
 
 #include "board.h"
 #include "clock.h"
+#include "clock_settings.h"
+#include "hard_deadline.h"
 
 // The hard deadline of a thinking search. While the thinking root runs an iteration that its
 // clock test let start, the node counter reads the clock now and then; once Deadline (ms
 // after Ticks) has passed, every node unwinds at once, with its move unmade and nothing
 // stored, and the root falls back on its last completed iteration.
 constexpr Tick NoDeadline = std::numeric_limits<Tick>::max();
-constexpr unsigned PollMask = 4095;  // the clock is read once every 4096 nodes
 extern Tick Deadline;
 extern bool Armed;    // the running root iteration may be cut short
 extern bool Stopped;  // the deadline has passed: the nodes on the stack unwind
 bool PollDeadline();  // reads the clock for an armed search; true once it is to unwind
-// Set by sd, cleared at start-up: a depth limit was given, and every iteration it allows is
-// searched to the end.
-extern bool DepthLimitGiven;
+// DepthLimitGiven (clock_settings.h), set by sd: a depth limit was given, and every iteration
+// it allows is searched to the end.
 // A UCI session (uci.cpp): its engine prints info lines and no tellics, and while it thinks
 // its input is looked at with the clock.
 extern bool UciMode;

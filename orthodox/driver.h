@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "board.h"
+#include "timecontrol.h"
 
 constexpr int HistorySize = 1024;  // moves in the game record, snapshots in the ring
 constexpr int SnapshotBytes = 64;
@@ -13,20 +14,23 @@ extern int GameHistory[HistorySize];
 extern int GamePtr;
 extern unsigned char HistoryBoards[HistorySize][SnapshotBytes];
 extern int HistPtr;
-extern int MovesLeft, TimeLeft;
 
 // Snapshot of the current position (pieces, moved bits, e.p. square) into the ring.
 void CopyBoard(int index);
-// Game-end test for `side` to move: 0 goes on, 1 repetition, 2 stalemate, 3 mate, 4 fifty
-// moves; prints the result line.
-int PrintResult(int side);
+// The game-end test's findings, as the result line names them.
+enum GameResult : int { GameGoesOn, DrawByRepetition, Stalemate, Checkmate, DrawByFiftyMoves };
+// Game-end test for `side` to move; prints the result line of an ended game.
+GameResult PrintResult(int side);
 // Size the table from the command line, allocate it, and run the command loop until quit
 // or the end of input.
 int RunDriver(int argc, char **argv);
 // The same command loop reading its lines from `in` (it returns on quit and at the end of
-// input); ResetDriver first brings the driver's state back to that of a fresh process, so
-// that the loop can run many times in one process.
+// input). It starts from the state of a fresh process (ResetDriver), so that the loop can
+// run many times in one process.
 int RunDriverFrom(std::FILE *in, int argc, char **argv);
+// The one owner of the start state: every global of the driver, its clock and deadline and
+// the search's driver-set globals back to a fresh process's values (the board is set up by
+// InitBoard, the key table by InitEngine).
 void ResetDriver();
 
 // What the board holds of a game beside its record: the squares and the game scalars. Kept

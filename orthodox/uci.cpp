@@ -5,7 +5,9 @@
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 #include "board.h"
@@ -263,6 +265,32 @@ void UciInfo(int depth, int score, int from, int to) {
   std::fflush(stdout);
 }
 
+namespace {
+
+// The UCI commands, each with its line; the first whose name is the line's first word is
+// carried out. Any other line (stop with no search, debug, register, unknown words) is
+// ignored.
+struct UciCommand {
+  const char *name;
+  void (*run)(const char *line);  // nullptr: quit, the session ends
+};
+
+const UciCommand UciCommands[] = {
+    {"quit", nullptr},
+    {"uci", [](const char *) { Hello(); }},
+    {"isready", [](const char *) { std::fputs("readyok\n", stdout); }},
+    {"ucinewgame",
+     [](const char *) {
+       UciNewGame();
+       std::snprintf(LastPosition, sizeof LastPosition, "position startpos");
+     }},
+    {"position", [](const char *line) { Position(line); }},
+    {"go", [](const char *line) { Go(line); }},
+    {"setoption", [](const char *line) { SetOption(line); }},
+};
+
+}  // namespace
+
 void RunUci(std::FILE *in) {
   In = in;
   UciMode = true;
@@ -279,18 +307,12 @@ void RunUci(std::FILE *in) {
     } else if (!ReadUciLine(Line)) {
       break;
     }
-    if (Word(Line, "quit")) break;
-    if (Word(Line, "uci")) Hello();
-    else if (Word(Line, "isready")) std::fputs("readyok\n", stdout);
-    else if (Word(Line, "ucinewgame")) {
-      UciNewGame();
-      std::snprintf(LastPosition, sizeof LastPosition, "position startpos");
-    } else if (Word(Line, "position")) Position(Line);
-    else if (Word(Line, "go")) {
-      Go(Line);
-      if (QuitRequested) break;
-    } else if (Word(Line, "setoption")) SetOption(Line);
-    // Any other line (stop with no search, debug, register, unknown words) is ignored.
+    const UciCommand *c = std::find_if(std::begin(UciCommands), std::end(UciCommands),
+                                       [](const UciCommand &command) { return Word(Line, command.name); });
+    if (c == std::end(UciCommands)) continue;
+    if (!c->run) break;  // quit
+    c->run(Line);
+    if (QuitRequested) break;  // a quit read while the engine thought
   }
   std::fflush(stdout);
   UciMode = false;

@@ -12,11 +12,8 @@ int Sq(const char *name) { return (name[0] - 'a') + 16 * ('8' - name[1]); }
 
 void NewGame() {
   crt_srand(1);  // the generator's state at program start
-  SetUpBoard();
+  ResetConsole();
   ResetTable();
-  SearchNr = 1;
-  LineUsed = 0;
-  UnderPromotion = 0;
   N = 128;
 }
 

@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 #else
   crt_srand(1);
 #endif
-  ResetDriver();
   RunDriverFrom(in, 2, Args);
   std::fclose(in);
   std::free(A);

@@ -314,7 +314,6 @@ std::string RunCommands(const char *lines, const char *tableExponent = "16") {
 #else
   crt_srand(1);
 #endif
-  ResetDriver();
   std::string text = lines;
   std::FILE *in = fmemopen(text.data(), text.size(), "r");
   if (in == nullptr) std::abort();

@@ -46,9 +46,10 @@ def judge_result_line(line, ref, moves, fen, occurrences, fault):
         if kind == "stalemate" and "wins" in line and line.startswith("1-0") != mover_white:
             fault("stalemate credited to the wrong side: %r" % line)
     elif kind == "bare king":
-        # the side that moved last has its king alone: the referee has no move for the other
+        # the side that moved last has its king alone: the referee has no move for the other,
+        # which it reports as a mate when the bare king also stands in check
         status = ref.status(moves)
-        if status != "stalemate":
+        if status not in ("stalemate", "checkmate"):
             fault("claims %r but the referee says %s" % (line, status))
         placement = fen.split()[0]
         white_bare = not any(c.isupper() and c != "K" for c in placement)

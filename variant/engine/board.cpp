@@ -135,3 +135,46 @@ void InitGame() {
   ChecksGiven[0] = ChecksGiven[1] = 0;
   R = StartPhase();
 }
+
+void ResetVariantTables() {
+  std::memset(od, 0, sizeof od);
+  std::memset(o, 0, sizeof o);
+  std::memset(of, 0, sizeof of);
+  std::memset(w, 0, sizeof w);
+  std::memset(centr, 0, sizeof centr);
+  std::memset(piecetype, 0, sizeof piecetype);
+  std::memset(piecename, 0, sizeof piecename);
+  std::memset(oo, 0, sizeof oo);
+  sh = 0;
+  BW = BH = 8;
+  StalemateScore = BareKingRule = CastleToFiles = 0;
+  CastleRookFile[0] = CastleRookFile[1] = 0;
+  ExtraRules = GoalRule = GoalAnswer = CheckLimit = NoCheck = ForcedCapture = 0;
+  std::memset(Goal, 0, sizeof Goal);
+  ExtinctionTypes[0] = ExtinctionTypes[1] = 0;
+  ExtinctionCount = 0;
+  RoyalFree = 0;
+  BoardShaped = 0;
+  std::memset(OffSquare, 0, sizeof OffSquare);
+  std::memset(SquareRole, 0, sizeof SquareRole);
+  StartGiven = 0;
+  std::memset(StartBoard, 0, sizeof StartBoard);
+}
+
+void ResetGameState(bool clearRecord) {
+  std::memset(b, 0, sizeof b);
+  Side = Q = LL = R = Fifty = K = PromPiece = J = Z = 0;
+  O = S;
+  L = 0;
+  ChecksGiven[0] = ChecksGiven[1] = 0;
+  N = Ticks = tlim = Post = Score = GamePtr = HistPtr = 0;
+  MaxDepth = 30;
+  Deadline = NoDeadline;
+  if (clearRecord) {
+    std::memset(GameHistory, 0, sizeof GameHistory);
+    std::memset(HistoryBoards, 0, sizeof HistoryBoards);
+  }
+  ThinkingLine = nullptr;
+  SearchInterrupt = nullptr;
+  ResetSearch();
+}

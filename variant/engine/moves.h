@@ -230,6 +230,11 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
             // double step or castling: pass this square, keep it as skip square (or the
             // castling piece's start, for partners that land on files of their own)
             skip = p > BlackPawn && CastleToFiles ? x : y;
+            if constexpr (Shaped) {
+              // a pawn's double step from a rank behind its second (horde's first) leaves no
+              // square to take it en passant on
+              if (p <= BlackPawn && (x >> 4) != (side ? 1 : BH - 2)) skip = S;
+            }
           } else if (!held && (g & RightStop)) {
             v = 1;  // a leaper's ray ends after one step
           }

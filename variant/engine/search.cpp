@@ -2,6 +2,7 @@
 // late-move reduction, check extension, quiescence and capture ordering as its lowest two
 // iterations; at the root it also keeps time, chooses the move and plays it.
 #include "eval.h"
+#include "hard_deadline.h"
 #include "keys.h"
 #include "moves.h"
 #include "rules.h"
@@ -17,8 +18,6 @@ constexpr int MaxExtensionPly = 100;  // check extension only at nodes below thi
 constexpr int QuiescenceDepth = 2;    // iteration depth of stand pat and captures
 constexpr int OnePlyDepth = 3;        // iteration depth of one full ply, then quiescence
 constexpr int MsPerCentisecond = 10;
-
-constexpr int PollMask = 4095;  // the clock is read once every 4096 nodes
 
 int Ply;  // a node's ply from the outermost call of D: its callers raise it around each child
 
@@ -190,6 +189,15 @@ struct Node {
 }  // namespace
 
 bool (*SearchInterrupt)() = nullptr;
+
+void ResetSearch() {
+  Ply = 0;
+  Armed = Stopped = false;
+  RootBest = RootFrom = RootTo = 0;
+  RootEntry = HashEntry{};
+  Bounded = Judging = false;
+  BoundStart = 0;
+}
 
 namespace {
 

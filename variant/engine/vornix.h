@@ -191,6 +191,15 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 12, "hash entries are 12 bytes");
 
+// The engine's start state, in two parts. ResetVariantTables: the piece tables, board size and
+// rules a description fills (a description is then loaded into them). ResetGameState: the
+// board, the game scalars and record, the search's limits and its own state between calls, as
+// a fresh process has them (clearRecord false: the game record is known to be the zeros a
+// process starts with, and is left alone). The key table T is InitEngine's.
+void ResetVariantTables();
+void ResetGameState(bool clearRecord = true);
+void ResetSearch();  // the search's own state between calls (called by ResetGameState)
+
 // Deadline value of a search that may run as long as its iterations take.
 constexpr int NoDeadline = 0x7fffffff;
 

@@ -5,22 +5,17 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "clock_settings.h"
+#include "line_reader.h"
 #include "vornix.h"
 
 // ---- limits of the front end's fixed storage ----
-constexpr int LineSize = 256;                // one input line: 255 characters and the terminating zero
 constexpr int NameSize = 80;                 // a variant name or an Ini File name: 79 characters at most
 constexpr int MaxPieceTypes = MaxTypes - 1;  // piece types of one description: 1 to 15
 constexpr int MaxExponent = 30;              // largest hash-table exponent on the command line
 
 // ---- the command loop's own state ----
 extern int EngineSide;              // colour the engine plays, 0 or 16; -1 when it never moves by itself
-extern int ControlMoves;            // moves per time-control period (0: the whole game is one period)
-extern int ControlTime;             // milliseconds per period
-extern int Increment;               // milliseconds added to the engine's clock after each of its moves
-extern int MovesLeft;               // moves the engine still makes in this period (0 or less: none counted)
-extern int TimeLeft;                // milliseconds on the engine's clock
-extern bool DepthLimitGiven;        // sd has set MaxDepth: its iterations are searched to the end
 extern int Resign;                  // non-zero: resign when an own move scores at or below -Threshold
 extern int Threshold;               // resign threshold in evaluation units
 extern const char *inifile;         // name of the piece-description file
@@ -53,6 +48,7 @@ int Saturate(long long x);
 // the file or the description was refused (the game goes on as it was), else 1.
 int LoadGame(const char *name);
 extern bool SectionLoaded;  // whether the last LoadGame found its section (and loaded it)
+extern bool NamePromotion;  // the engine's moves name the piece a pawn becomes (a promotion zone)
 void PrintVariants();
 // The names of the sections of `file`, each once, in file order: at most max of them.
 int ListVariants(const char *file, char (*names)[NameSize], int max);
@@ -111,6 +107,9 @@ int SetBoardFromFen(const char *fen);
 int PrintResult(int side);
 
 // ---- the command loop ----
+// Every global of the engine and the front end back to a fresh process's value (the hash table
+// given back): the start of StartUp, and of every run a test or a fuzz target makes.
+void ResetProgram();
 void ReadCommandLine(int argc, char **argv);
 void StartUp(int argc, char **argv);
 extern FILE *Input;               // where the command lines come from: standard input

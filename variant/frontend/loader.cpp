@@ -173,6 +173,8 @@ void GiveTables(const Tables &t) {
     BoardShaped = 1;
     CastleToFiles = 1;
   }
+  // where pawns promote off the last rank the interface cannot take the promotion for granted
+  NamePromotion = t.zoneGiven;
   for (int k = 1; k <= t.typesRead; k++)
     for (int j = t.first[k] + 1; j < StepSlots && t.steps[j]; j++)
       if (t.rights[j] & (RightWhiteOnly | RightBlackOnly)) BoardShaped = 1;
@@ -677,6 +679,7 @@ bool ReadPieces(FILE *f, Tables &t) {
 }  // namespace
 
 bool SectionLoaded = false;
+bool NamePromotion = false;
 int DoubleStepRows = (1 << 6) | (1 << (8 + 1));
 int PromotionChoices = ~((1 << KingType) - 1);
 

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "frontend.h"
+#include "line_reader.h"
+#include "strong.h"
 
 int EngineSide = -1;
 char line[LineSize];
@@ -21,14 +23,6 @@ char RankChar(int sq) { return static_cast<char>('0' + BH - (sq >> 4)); }
 bool IsFile(unsigned char c) { return c >= 'a' && c <= 'a' + BW - 1; }
 bool IsRank(unsigned char c) { return c >= '1' && c <= '0' + BH; }
 
-// Drops the rest of an input line, its line end included.
-void DropRestOfLine() {
-  for (;;) {
-    const int c = std::getc(Input);
-    if (c == EOF || c == '\n') return;
-  }
-}
-
 void EngineMove() {
   if (GamePtr >= HistorySize) {
     // the game record is full: the engine cannot play on
@@ -41,13 +35,21 @@ void EngineMove() {
   Deadline = HardDeadline();
   PromPiece = 0;
   N = 0;
-  if (ThinkAndPlay() != I) {
+  signed char pawnBefore[BoardSquares];  // the board before the move: was the moving piece a pawn
+  std::memcpy(pawnBefore, b, sizeof pawnBefore);
+  if (ThinkAndPlayChosen() != I) {
     // no move played: mated or stalemated, or the search found nothing it would play
     if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
     EngineSide = -1;
     return;
   }
-  std::printf("move %c%c%c%c\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L));
+  // a pawn that became another piece, in a section that has the engine name it
+  const int now = b[L] & TypeMask;
+  const char promoted = NamePromotion && (pawnBefore[K & 127] & TypeMask) <= BlackPawn &&
+                                (pawnBefore[K & 127] & TypeMask) != 0 && now > BlackPawn
+                            ? static_cast<char>(std::tolower('@' + piecename[now]))
+                            : '\0';
+  std::printf("move %c%c%c%c%.1s\n", FileChar(K), RankChar(K), FileChar(L), RankChar(L), &promoted);
   ClockAfterMove(GetTickCount());
   MovePlayed();
   if (Resign && Score <= -Threshold) {
@@ -260,23 +262,7 @@ void ReadCommandLine(int argc, char **argv) {
   if (argc > next) inifile = argv[next];
 }
 
-bool ReadLine() {
-  std::memset(line, 0, sizeof line);  // nothing of an earlier line stays behind the new one
-  // Up to 255 characters, the line end included. The count, not a search for the line end,
-  // says where the line stopped, so a NUL byte inside a line cannot hide its end.
-  int c = EOF;
-  int length = 0;
-  while (length < LineSize - 1) {
-    c = std::getc(Input);
-    if (c == EOF) break;
-    line[length++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  if (length == 0) return false;  // end of input
-  // A longer line is carried out by its first 255 characters; the rest is dropped.
-  if (length == LineSize - 1 && c != '\n') DropRestOfLine();
-  return true;
-}
+bool ReadLine() { return ReadInputLine(Input, line).length > 0; }
 
 void CarryOut() {
   if (line[0] == '\n' || line[0] == 0) return;
@@ -293,6 +279,7 @@ void CarryOut() {
 }
 
 void StartUp(int argc, char **argv) {
+  ResetProgram();
   ReadCommandLine(argc, argv);
   std::signal(SIGINT, SIG_IGN);
   std::printf("tellics say     Vornix 4.8L\n");
@@ -307,10 +294,6 @@ void StartUp(int argc, char **argv) {
   LoadGame(nullptr);
   InitGame();
   CopyBoard(0);  // the start position counts for the repetition test
-  EngineSide = -1;
-  ControlTime = 10000;
-  MaxDepth = 30;
-  DepthLimitGiven = false;
 }
 
 bool LoopPass() {

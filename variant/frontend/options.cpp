@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend.h"
+#include "strong.h"
 
 int Resign = 0;
 int Threshold = 800;
@@ -19,6 +20,7 @@ void PrintOptions() {
   std::printf("feature option=\"Dummy String Example -file happy birthday!\"\n");
   std::printf("feature option=\"Dummy Path Example -path .\"\n");
   std::printf("feature option=\"Clear Hash -button\"\n");
+  std::printf("feature option=\"Search -combo design /// strong\"\n");
   std::printf("feature done=1\n");
 }
 
@@ -51,6 +53,10 @@ void OptionCommand(const char *cmd) {
       std::strcpy(IniFileName, name);
       inifile = IniFileName;
     }
+  } else if (std::sscanf(text, "Search=%255s", name) == 1) {
+    // the search that plays: the design's (the default) or the strong one; a new game keeps it
+    if (std::strcmp(name, "design") == 0) strong::SearchChoice = strong::SearchDesign;
+    else if (std::strcmp(name, "strong") == 0) strong::SearchChoice = strong::SearchStrong;
   } else if (StartsAs(text, "Clear Hash%n")) {
     ClearLocks();  // stored results (and the game's draw marks) are no longer found
   }

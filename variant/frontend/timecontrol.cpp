@@ -3,27 +3,16 @@
 #include <climits>
 #include <cstdio>
 
+#include "hard_deadline.h"
 #include "frontend.h"
-
-int ControlMoves = 0;  // no move count until the first level or st
-int ControlTime = 10000;
-int Increment = 0;
-int MovesLeft = 0;
-int TimeLeft = 10000;  // as after new: one period of ControlTime
-bool DepthLimitGiven = false;
 
 namespace {
 
 constexpr int MinuteMs = 60000;
 constexpr int SecondMs = 1000;
 constexpr int CentisecondMs = 10;
-constexpr int AssumedMoves = 40;  // moves planned for when no move count applies
-constexpr int SpareMoves = 7;     // the budget spreads the time over the moves left plus these
-constexpr int ClockShare = 15;    // never more than this fraction of the clock on one move
-constexpr int SafetyMs = 100;     // kept back for the interface's and the system's delays
-constexpr int MoveMarginMs = 40;  // and for each move the clock must still last
-constexpr int HardFactor = 4;     // an iteration may run on to this many times the budget
-constexpr int HardShare = 3;      // but never past this fraction of the clock (less the margin)
+constexpr int SpareMoves = 7;   // the budget spreads the time over the moves left plus these
+constexpr int ClockShare = 15;  // never more than this fraction of the clock on one move
 
 }  // namespace
 
@@ -48,16 +37,7 @@ int HardDeadline() {
   // A depth set with sd is searched to the end, however long it takes, whatever the depth
   // (sd 28 sets the very limit the engine starts with).
   if (DepthLimitGiven) return NoDeadline;
-  // The margin: the delays of this move, and the time that the moves the clock must still
-  // last take whatever the budget (the iterations that always run, the check of the
-  // opponent's move, the game-end test), a few milliseconds each, many more on a busy
-  // machine. Without a move count the clock has to last the rest of the game.
-  const long long moves = MovesLeft > 0 ? MovesLeft : AssumedMoves;
-  const long long margin = SafetyMs + MoveMarginMs * moves;
-  long long hard = static_cast<long long>(tlim) * HardFactor;
-  long long share = (static_cast<long long>(TimeLeft) - margin) / HardShare;
-  if (share < hard) hard = share;
-  if (hard < 0) hard = 0;
+  const long long hard = HardDeadlineMs(tlim, TimeLeft, MovesLeft);
   return hard < NoDeadline ? static_cast<int>(hard) : NoDeadline - 1;
 }
 
@@ -75,16 +55,14 @@ void ClockAfterMove(int now) {
 // level MOVES MINUTES INCREMENT or level MOVES MINUTES:SECONDS INCREMENT; a line of neither
 // form changes nothing.
 void LevelCommand(const char *cmd) {
-  int moves, minutes, seconds = 0, increment;
-  if (std::sscanf(cmd, "level %d %d %d", &moves, &minutes, &increment) != 3 &&
-      std::sscanf(cmd, "level %d %d:%d %d", &moves, &minutes, &seconds, &increment) != 4)
-    return;
-  ControlMoves = moves;
-  MovesLeft = moves;
-  ControlTime =
-      Saturate(static_cast<long long>(minutes) * MinuteMs + static_cast<long long>(seconds) * SecondMs);
+  LevelLine level;
+  if (!ReadLevel(cmd, &level)) return;
+  ControlMoves = level.moves;
+  MovesLeft = level.moves;
+  ControlTime = Saturate(static_cast<long long>(level.minutes) * MinuteMs +
+                         static_cast<long long>(level.seconds) * SecondMs);
   TimeLeft = ControlTime;
-  Increment = Saturate(static_cast<long long>(increment) * SecondMs);
+  Increment = Saturate(static_cast<long long>(level.increment) * SecondMs);
 }
 
 // st SECONDS: a fixed time per move. Without a number nothing changes.
@@ -114,8 +92,4 @@ void TimeCommand(const char *cmd) {
 }
 
 // go: the moves still to make in this period, counted from the moves the game has had.
-void GoClock() {
-  int white = Side == 0 ? 1 : 0;
-  MovesLeft = -((GamePtr + white) / 2);
-  while (ControlMoves > 0 && MovesLeft <= 0) MovesLeft += ControlMoves;
-}
+void GoClock() { MovesLeft = MovesLeftAtGo(GamePtr, Side == 0, ControlMoves); }

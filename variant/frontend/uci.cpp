@@ -16,6 +16,7 @@
 #include <strings.h>
 
 #include "frontend.h"
+#include "strong.h"
 
 namespace {
 
@@ -352,6 +353,7 @@ int TableMegabytes() {
 void PrintUciOptions() {
   std::printf("option name Hash type spin default %d min 1 max %d\n", TableMegabytes(), MaxHashMb);
   std::printf("option name Clear Hash type button\n");
+  std::printf("option name Search type combo default design var design var strong\n");
   std::printf("option name UCI_Variant type combo default normal");
   for (int i = 0; i < VariantCount; i++) std::printf(" var %s", Variants[i]);
   if (!IsVariant("normal")) std::printf(" var normal");
@@ -382,6 +384,12 @@ void SetOptionCommand(const char *text) {
     while (!ResizeTable(mask) && mask > 0) mask >>= 1;
   } else if (is("Clear Hash")) {
     ClearLocks();
+  } else if (is("Search")) {
+    // the search that plays: the design's (the default) or the strong one; kept across games
+    char choice[NameSize];
+    if (std::sscanf(value, "%79s", choice) != 1) return;
+    if (strcasecmp(choice, "design") == 0) strong::SearchChoice = strong::SearchDesign;
+    else if (strcasecmp(choice, "strong") == 0) strong::SearchChoice = strong::SearchStrong;
   } else if (is("UCI_Variant")) {
     char wanted[NameSize];
     if (std::sscanf(value, "%79s", wanted) != 1) return;
@@ -466,7 +474,7 @@ void GoCommand(const char *text) {
   std::memcpy(before, b, BoardSquares);
   char best[MoveTextSize] = "0000";
   Post = 1;
-  const int played = GamePtr < HistorySize ? ThinkAndPlay() : 0;
+  const int played = GamePtr < HistorySize ? ThinkAndPlayChosen() : 0;
   Post = 0;
   if (played == I) {
     SquareText(K, best);
@@ -530,6 +538,30 @@ bool IsUciLine() {
   return std::sscanf(line, "%255s %255s", word, extra) == 1 && std::strcmp(word, "uci") == 0;
 }
 
+namespace {
+
+// The UCI commands; the first whose name is the line's first word is carried out, with its
+// line. Other lines (stop and ponderhit without a search, and lines UCI does not know) do
+// nothing.
+struct UciCommand {
+  const char *name;
+  void (*run)(char *text);
+};
+
+char *FromWord(char *text) { return text + std::strspn(text, " \t"); }
+
+const UciCommand UciCommands[] = {
+    {"uci", [](char *) { Identify(); }},
+    {"isready", [](char *) { std::printf("readyok\n"); }},
+    {"ucinewgame", [](char *) { NewUciGame(); }},
+    {"setoption", [](char *text) { SetOptionCommand(text); }},
+    {"position", [](char *text) { PositionCommand(FromWord(text)); }},
+    {"go", [](char *text) { GoCommand(FromWord(text)); }},
+    {"quit", [](char *) { std::exit(0); }},
+};
+
+}  // namespace
+
 void UciLoop() {
   ThinkingLine = InfoLine;
   SearchInterrupt = Interrupt;
@@ -543,13 +575,10 @@ void UciLoop() {
       text[--n] = 0;
     char word[32] = "";
     std::sscanf(text, "%31s", word);
-    if (std::strcmp(word, "uci") == 0) Identify();
-    else if (std::strcmp(word, "isready") == 0) std::printf("readyok\n");
-    else if (std::strcmp(word, "ucinewgame") == 0) NewUciGame();
-    else if (std::strcmp(word, "setoption") == 0) SetOptionCommand(text);
-    else if (std::strcmp(word, "position") == 0) PositionCommand(text + std::strspn(text, " \t"));
-    else if (std::strcmp(word, "go") == 0) GoCommand(text + std::strspn(text, " \t"));
-    else if (std::strcmp(word, "quit") == 0) std::exit(0);
-    // stop and ponderhit without a search, and lines UCI does not know: nothing
+    for (const UciCommand &c : UciCommands) {
+      if (std::strcmp(word, c.name) != 0) continue;
+      c.run(text);
+      break;
+    }
   }
 }

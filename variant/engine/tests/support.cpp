@@ -66,19 +66,12 @@ void NewGame() {
     InitEngine();
     keysFilled = true;
   }
+  ResetGameState();
   ClearHash();
   InitGame();
-  J = Z = 0;
-  LL = 0;
   K = I;
-  L = 0;
-  PromPiece = 0;
   GamePtr = 100;  // past the opening: no random term
-  HistPtr = 0;
-  std::memset(HistoryBoards, 0, sizeof HistoryBoards);
-  Post = 0;
   tlim = 1000000;
-  MaxDepth = 30;
 }
 
 int Square(const std::string &s) { return (s[0] - 'a') + 16 * (BH - (s[1] - '0')); }

@@ -19,13 +19,39 @@ void Send(const char *text) {
 
 }  // namespace
 
-// Kept first: the clock settings start without a move count or an increment.
+// The clock settings start without a move count or an increment: the start state's owner,
+// which every start-up runs first, brings them back whatever the commands before it set.
 TEST(Clock, StartsWithoutMoveCountOrIncrement) {
+  Send("level 40 5 2");
+  Send("sd 4");
+  ResetProgram();
+  EXPECT_FALSE(DepthLimitGiven);
+  EXPECT_EQ(MaxDepth, 30);
   EXPECT_EQ(ControlMoves, 0);
   EXPECT_EQ(Increment, 0);
   EXPECT_EQ(ControlTime, 10000);
   EXPECT_EQ(TimeLeft, 10000);  // one period on the clock, as after new
   EXPECT_EQ(MovesLeft, 0);
+}
+
+// What one run leaves behind (a variant's board and promotions, a deadline, a side the engine
+// plays) is gone after the start state's owner: a fuzz input or a test starts where a fresh
+// process starts.
+TEST(StartState, OwnerClearsWhatARunLeftBehind) {
+  BW = 10;
+  PromotionChoices = 0;
+  SectionLoaded = true;
+  Deadline = 5;
+  EngineSide = 0;
+  ::Setup = FenSetup;
+  ResetProgram();
+  EXPECT_EQ(BW, 8);
+  EXPECT_EQ(PromotionChoices, ~((1 << KingType) - 1));
+  EXPECT_FALSE(SectionLoaded);
+  EXPECT_EQ(Deadline, NoDeadline);
+  EXPECT_EQ(EngineSide, -1);
+  EXPECT_EQ(::Setup, 0);
+  EXPECT_EQ(A, nullptr);
 }
 
 struct BudgetCase {

@@ -13,7 +13,7 @@ from vornix_session import VERSION, WIDE10, WIDE12, Session, run_groups
 
 START = ["rnbqkbnr", "++++++++", "........", "........", "........", "........", "********",
          "RNBQKBNR"]
-MOVE = re.compile(r"^move ([a-l][1-8][a-l][1-8])$")
+MOVE = re.compile(r"^move ([a-l][1-8][a-l][1-8][a-z]?)$")
 THINKING = re.compile(r"^\s*(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+) ([a-l][1-8][a-l][1-8])$")
 
 
@@ -89,6 +89,13 @@ def promotion():
         lines = s.ask("sd 1", "st 100", "go", timeout=60)
         expect(engine_move(lines, "promotion"), "d2d1", "engine promotes")
         expect(s.board()[7][3], "q", "engine promotes to a queen")
+    with Session() as s:
+        # where pawns promote in a zone (makruk: rank 6), the engine's move names the piece, which
+        # xboard 4.9.1 needs: a promotion without a letter it keeps as a pawn
+        s.ask("new", "variant makruk", "force", "setboard 4k3/8/8/4P3/8/8/8/3K4 w - - 0 1")
+        lines = s.ask("sd 3", "go", timeout=60)
+        expect(engine_move(lines, "makruk promotion"), "e5e6m", "makruk: the engine names the met")
+        expect(s.board()[2][4], "Q", "the met on e6")
 
 
 def engine_turns(ref):

@@ -50,6 +50,7 @@ def main():
     parser.add_argument("--plies", type=int, default=80)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--setup", default="sd 2")
+    parser.add_argument("--option", help="an engine option NAME=VALUE sent before the setup")
     args = parser.parse_args()
     if args.variant in VORNIX_LIBRARY_NO_REFEREE_GAMES:
         print("FAIL: %s has no referee games (%s)" % (args.variant, VORNIX_LIBRARY_NO_REFEREE_GAMES[args.variant]))
@@ -63,6 +64,8 @@ def main():
         return 1 if os.environ.get("CI") else SKIP
     ref_name, own, promotion = VARIANTS[args.variant]
     setup = ((() if args.variant == "normal" else ("variant " + args.variant,)) + (args.setup,))
+    if args.option:
+        setup = ("option " + args.option,) + setup
     folder = make_folder({"vrnx.ini": None})
     try:
         for seed in range(args.seed, args.seed + args.games):

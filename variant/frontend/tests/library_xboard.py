@@ -56,8 +56,6 @@ UNTOLD = {
                       "(seen: e3f3, a white pawn's capture to the side, 1 game of 3)",
     "diamond_chess": "told the pawn (piece P& flmFflcW), xboard 4.9.1 still forfeits legal pawn moves "
                      "(seen: c4d3, a black pawn's step diagonally forward, 1 game of 3)",
-    "makruk": "xboard 4.9.1's own makruk writes the promoted pawn as '.' (e5f6.) and, after the promotion, "
-              "forfeits the met's legal moves (seen: e3d4, 1 game of 6)",
     "legan": "the pawn of diamond_chess (piece P& flmFflcW), whose legal moves xboard 4.9.1 forfeits there",
 }
 # Variants xboard knows by name with another start position than the referees' (and the

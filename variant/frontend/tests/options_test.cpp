@@ -171,6 +171,7 @@ TEST(Options, SettingsShowInTheFeatureLines) {
             "feature option=\"Dummy String Example -file happy birthday!\"\n"
             "feature option=\"Dummy Path Example -path .\"\n"
             "feature option=\"Clear Hash -button\"\n"
+            "feature option=\"Search -combo design /// strong\"\n"
             "feature done=1\n");
   Send("option Resign=1");
   Send("option Resign Threshold=5000");  // the announced range is not enforced

@@ -25,6 +25,7 @@ OPTIONS = [
     'feature option="Dummy String Example -file happy birthday!"',
     'feature option="Dummy Path Example -path ."',
     'feature option="Clear Hash -button"',
+    'feature option="Search -combo design /// strong"',
     "feature done=1",
 ]
 

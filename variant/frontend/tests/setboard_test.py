@@ -28,6 +28,8 @@ POSITIONS = [
     ("losalamos", "losalamos", "r1qk1r/pPpppp/6/6/P1PPPP/RNQKNR b - - 0 1"),
     ("makruk", "makruk", "rns1ksnr/8/1ppppp1p/p5P1/5m2/PPPPPP1P/8/RNSK1SNR w - - 0 6"),
     ("horde", "horde", "4k3/8/8/8/8/8/P7/PPPPPPPP w - - 0 1"),
+    # a double step from the first rank leaves no e.p. square: the black pawn on b3 takes nothing
+    ("horde", "horde", "4k3/8/8/8/8/1p6/8/PPPPPPPP w - - 0 1", ("a1a3",)),
 ]
 
 
@@ -35,14 +37,17 @@ def square_names(width, height=8):
     return [f + str(r) for r in range(1, height + 1) for f in FILES[:width]]
 
 
-def engine_moves(s, fen, width):
-    """The from-to pairs the program plays from `fen`: every pair from a square of the side to
-    move is tried, and take-back restores the position after each one it accepts."""
+def engine_moves(s, fen, width, moves=()):
+    """The from-to pairs the program plays from `fen` after `moves`: every pair from a square of
+    the side to move is tried, and take-back restores the position after each one it accepts."""
     reply = s.ask("setboard " + fen)
     assert reply == [], "setboard %s: %r" % (fen, reply)
+    for m in moves:
+        reply = s.ask(m)
+        assert reply == [], "%s after setboard %s: %r" % (m, fen, reply)
     height = fen.split()[0].count("/") + 1
     board = s.board(height)
-    white = fen.split()[1] == "w"
+    white = (fen.split()[1] == "w") == (len(moves) % 2 == 0)
     froms = []
     for sq in square_names(width, height):
         c = FILES.index(sq[0])
@@ -56,7 +61,8 @@ def engine_moves(s, fen, width):
     tried = [f + t for f in froms for t in square_names(width, height) if t != f]
     lines = []
     for m in tried:
-        lines += [m, "undo"]
+        # after moves a refused move's undo would take back the last of them: set up anew instead
+        lines += ["setboard " + fen, *moves, m] if moves else [m, "undo"]
     out = s.ask(*lines, timeout=120)
     refused = {l[len("Illegal move:"):] for l in out if l.startswith("Illegal move:")}
     others = [l for l in out if l and not l.startswith("Illegal move:")]
@@ -66,12 +72,13 @@ def engine_moves(s, fen, width):
 
 def legal_moves():
     failures = 0
-    for variant, ref_name, fen in POSITIONS:
+    for variant, ref_name, fen, *after in POSITIONS:
+        moves = after[0] if after else ()
         width = board_width(fen)
         with Session(args=("18",)) as s, Referee(ref_name) as ref:
             s.ask("new", "force", "variant " + variant) if variant != "normal" else s.ask("new", "force")
-            got = engine_moves(s, fen, width)
-            want = {m[:4] for m in ref.legal_moves(fen=fen)}
+            got = engine_moves(s, fen, width, moves)
+            want = {m[:4] for m in ref.legal_moves(moves=list(moves), fen=fen)}
             if got != want:
                 failures += 1
                 print("%s %s: engine only %s, referee only %s" % (variant, fen, sorted(got - want), sorted(want - got)))
