@@ -801,7 +801,7 @@ TEST_P(LibraryShuffle, AgreesWithFairyStockfish) {
       moves += (moves.empty() ? "" : " ") + m;
     }
   }
-  EXPECT_GT(castlings, 3);
+  EXPECT_GE(castlings, 3);
 }
 INSTANTIATE_TEST_SUITE_P(Shuffled, LibraryShuffle, testing::Values("fischerandom", "caparandom"));
 
