@@ -231,6 +231,16 @@ def shuffled():
                 assert back.index("R") < back.index("K") < back.rindex("R"), back
                 bishops = [c for c, piece in enumerate(back) if piece == "B"]
                 assert (bishops[0] + bishops[1]) % 2 == 1, back
+        # a partner off the corner holds its castling right for the repetition test: the rook
+        # that went to a1 and came back has lost it, so the set-up position does not recur
+        # after ply 8
+        # (xboard 4.9.1 took the engine's claim after such a walk for a false one)
+        with Session(args=("18",)) as s:
+            start(s, "fischerandom", "4k3/8/8/8/8/8/8/1R1K3R w HB - 0 1", [])
+            walk = ["b1a1", "e8f8", "a1b1", "f8e8"]
+            assert s.ask(*(walk * 2)) == [], "no draw after ply 8"
+            # the rook on a1 after plies 1, 5 and 9: the third occurrence
+            assert s.ask(walk[0]) == ["1/2-1/2 {Draw by repetition}"], "repetition after ply 9"
         assert starts["5"][0] == starts["5"][1], "the same seed, another start"
         assert starts["5"][0] != starts["6"][0], "another seed, the same start"
 
