@@ -17,6 +17,10 @@ RESULT_LINES = {
     "1-0 {White wins by bare king}": "bare king",
     "0-1 {Black wins by bare king}": "bare king",
     "1/2-1/2 {Bare king}": "bare king",
+    # vornix's sections that end when a side has lost its last piece of a kind (horde: White's
+    # last piece): the referee has no move left for the loser
+    "0-1 {Black wins by extinction}": "extinction",
+    "1-0 {White wins by extinction}": "extinction",
 }
 REPETITIONS = 3  # occurrences of a position that make a draw
 FIFTY_MOVES = 100  # half-moves without capture or pawn move that make a draw
@@ -58,6 +62,13 @@ def judge_result_line(line, ref, moves, fen, occurrences, fault):
             fault("claims %r but neither king alone: %s" % (line, placement))
         if "wins" in line and line.startswith("1-0") != black_bare:
             fault("bare king credited to the wrong side: %r" % line)
+    elif kind == "extinction":
+        status = ref.status(moves)
+        if status == "ongoing":
+            fault("claims %r but the referee plays on" % line)
+        mover_white = len(moves) % 2 == 1
+        if line.startswith("1-0") != mover_white:
+            fault("extinction credited to the wrong side: %r" % line)
     elif kind == "repetition" and occurrences < REPETITIONS:
         fault("claims a repetition, position seen %d times" % occurrences)
     elif kind == "fifty" and int(fen.split()[4]) < FIFTY_MOVES:

@@ -18,6 +18,39 @@ char n[33] = ".*XKNBRQEWFMACHG?x+knbrqewfmachg";
 int BW = 8, BH = 8;
 int StalemateScore, BareKingRule, CastleToFiles;
 int CastleRookFile[2];
+int Shuffled, ShuffleType;
+unsigned ShuffleSeed = 1;
+unsigned char ShuffleBase[2][16];
+
+// The draw of a shuffled start: the pieces of the description's back rank in a random order,
+// the two of ShuffleType on squares of different colour, the royal piece between the two
+// castling partners; Black's rank the mirror of White's. A small linear congruential generator
+// of its own, so that a seed gives the same start on every machine.
+void ShuffleStart() {
+  const auto draw = [](unsigned n) {
+    ShuffleSeed = ShuffleSeed * 1103515245u + 12345u;
+    return static_cast<int>((ShuffleSeed >> 16) % n);
+  };
+  unsigned char rank[16];
+  for (;;) {
+    std::memcpy(rank, ShuffleBase[0], sizeof rank);
+    for (int c = BW - 1; c > 0; c--) {
+      const int k = draw(static_cast<unsigned>(c + 1));
+      const unsigned char t = rank[c];
+      rank[c] = rank[k];
+      rank[k] = t;
+    }
+    int colours = 0, partners = 0;
+    bool between = false;
+    for (int c = 0; c < BW; c++) {
+      if (rank[c] == ShuffleType) colours |= 1 << (c & 1);
+      if (rank[c] == RookType) partners++;
+      if (rank[c] == KingType) between = partners == 1;
+    }
+    if (colours == 3 && between) break;
+  }
+  for (int c = 0; c < BW; c++) oo[c] = oo[16 + c] = rank[c];
+}
 int ExtraRules, GoalRule, GoalAnswer, CheckLimit, NoCheck, ForcedCapture;
 unsigned char Goal[S];
 int ExtinctionTypes[2];

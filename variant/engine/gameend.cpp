@@ -39,8 +39,8 @@ bool HasInitialMove(int t) {
 }
 
 // The rights a rule reads from the moved bits: a virgin pawn's initial move, and castling,
-// which needs a virgin castling piece and a virgin partner in the corner of its row. Marks the
-// pieces that hold a right.
+// which needs a virgin castling piece and a virgin partner in the corner of its row (in a
+// shuffled start anywhere on it). Marks the pieces that hold a right.
 void MarkRights(signed char *s) {
   bool initial[MaxTypes] = {};
   for (int t = 1; t < MaxTypes; t++) initial[t] = od[t] >= -1 && od[t] < StepSlots - 1 && HasInitialMove(t);
@@ -49,6 +49,16 @@ void MarkRights(signed char *s) {
       const int sq = 16 * r + c;
       const int code = b[sq];
       const int t = code & TypeMask;
+      if (Shuffled && code && t == KingType && !(code & MovedBit)) {
+        // a shuffled start: the king castles with a virgin partner anywhere on its row
+        for (int q = 16 * r; q < 16 * r + BW; q++) {
+          if (b[q] != (code & BlackBit) + RookType) continue;
+          s[c + r * BW] = static_cast<signed char>(s[c + r * BW] | RightMark);
+          const int k = (q & 15) + r * BW;
+          s[k] = static_cast<signed char>(s[k] | RightMark);
+        }
+        continue;
+      }
       if (!code || (code & MovedBit) || !initial[t]) continue;
       if (t <= BlackPawn) {
         s[c + r * BW] = static_cast<signed char>(s[c + r * BW] | RightMark);

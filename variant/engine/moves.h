@@ -8,6 +8,8 @@
 //                                 square beside it (the previous move, a castling, was illegal)
 #pragma once
 
+#include <algorithm>
+
 #include "vornix.h"
 
 // One move as the scan hands it over.
@@ -20,9 +22,15 @@ struct Move {
   int skip;        // skip square left by a double step or castling, else 128
   int G, H;        // castling partner's square and destination, else 128
   bool hashFirst;  // the move is the hash move tried ahead of the normal order
+  int land = 0;    // a castling from any files: 256 + the royal piece's landing square (`to`
+                   // is then the partner's square, the move's name); else 0, landing on `to`
 };
 
+struct Move;
 namespace movegen {
+// Set while the scan tests a castling's path: the scan of the other side then makes no castling.
+inline bool CastlePathScan = false;
+inline bool ShuffledCastling(int side, int from, int dir, Move &m);
 
 constexpr int ByteMask = 255;
 constexpr int RowMask = 112;  // the row part of a square number
@@ -243,10 +251,58 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
         }
       }
     }
+    if constexpr (Shaped) {
+      if (Shuffled && (u & TypeMask) == KingType && !(u & MovedBit) && !movegen::CastlePathScan) {
+        for (int dir = -1; dir <= 1; dir += 2) {
+          Move m{x, S, S, 0, u, KingType, dir, S, S, S, false};
+          if (movegen::ShuffledCastling(side, x, dir, m) && visitor.Visit(m)) return;
+        }
+      }
+    }
     x = next[x];
     if (x == scanStart) return;
   }
 }
+
+namespace movegen {
+// Stops nothing: notes whether a capture-capable ray of the other side reached the king's path.
+struct PathAttack {
+  bool found = false;
+  bool Visit(const Move &) { return false; }
+  void CastleAttack() { found = true; }
+};
+
+// A castling from any files (a shuffled start) of the royal piece on `from` towards `dir`:
+// the first virgin partner on that side of it, both landing on the orthodox files, every square
+// that either crosses or lands on empty but for the two of them, and no square of the king's
+// path, its start and landing square included, attacked before the move (the landing square is
+// tested after the move too, as any move's: the partner may have shielded it). Fills m.
+inline bool ShuffledCastling(int side, int from, int dir, Move &m) {
+  const int row = from & RowMask;
+  int g = S;
+  for (int q = from + dir; (q & ColumnMask) < BW && q >= row && (q & RowMask) == row; q += dir)
+    if (b[q] == side + RookType) {
+      g = q;
+      break;
+    }
+  if (g == S) return false;
+  const int kingTo = row | (dir < 0 ? 2 : BW - 2), rookTo = row | (dir < 0 ? 3 : BW - 3);
+  const int lo = std::min(std::min(from, g), std::min(kingTo, rookTo));
+  const int hi = std::max(std::max(from, g), std::max(kingTo, rookTo));
+  for (int q = lo; q <= hi; q++)
+    if (q != from && q != g && b[q]) return false;
+  PathAttack hit;
+  CastlePathScan = true;
+  ScanMovesOf<true>(BlackBit - side, from, kingTo, 0, false, 0, hit);
+  CastlePathScan = false;
+  if (hit.found) return false;
+  m.to = g;
+  m.G = g;
+  m.H = rookTo;
+  m.land = 2 * S + kingTo;
+  return true;
+}
+}  // namespace movegen
 
 // The scan of the loaded section's board: the plain loop of a full board of 8 ranks, or the
 // loop of a shaped one.
@@ -263,7 +319,7 @@ inline void MakeMove(const Move &m, int side) {
   b[m.from] = 0;
   b[m.t] = 0;
   b[m.G] = 0;
-  b[m.to] = static_cast<signed char>(m.u | MovedBit);
+  b[m.land ? m.land - 2 * S : m.to] = static_cast<signed char>(m.u | MovedBit);
   if (m.G < S) b[m.H] = static_cast<signed char>(side + RookType);
 }
 
@@ -288,6 +344,15 @@ inline int PawnGain(const Move &m) { return BoardShaped ? PawnGainOf<true>(m) : 
 
 // Undo a made move exactly: partner back in its corner, squares cleared, mover and victim back.
 inline void UnmakeMove(const Move &m, int side) {
+  if (m.land) {
+    // a castling from any files: the landing squares may be the start squares of the other
+    // piece, so both are emptied before the pieces go back
+    b[m.land - 2 * S] = 0;
+    b[m.H] = 0;
+    b[m.G] = static_cast<signed char>(side + RookType);
+    b[m.from] = static_cast<signed char>(m.u);
+    return;
+  }
   b[m.G] = static_cast<signed char>(side + RookType);
   b[m.to] = 0;
   b[m.H] = 0;

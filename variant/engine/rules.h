@@ -74,13 +74,20 @@ inline int OnGoal() {
   return on;
 }
 
-// The sides that have no more than ExtinctionCount pieces left of a type they must keep: bit 0
-// White, bit 1 Black.
+// The sides that have no more than ExtinctionCount pieces left of a type they must keep, or no
+// piece at all where bit 0 of ExtinctionTypes asks for one (horde): bit 0 White, bit 1 Black.
 inline int Extinct() {
   unsigned char count[2][MaxTypes] = {};
+  int total[2] = {};
   for (int q = 0; q < S; q++)
-    if (b[q]) count[(b[q] & BlackBit) ? 1 : 0][b[q] & TypeMask]++;
+    if (b[q]) {
+      const int colour = (b[q] & BlackBit) ? 1 : 0;
+      count[colour][b[q] & TypeMask]++;
+      total[colour]++;
+    }
   int gone = 0;
+  if ((ExtinctionTypes[0] & 1) && total[0] == 0) gone |= 1;
+  if ((ExtinctionTypes[1] & 1) && total[1] == 0) gone |= 2;
   for (int t = 1; t < MaxTypes; t++) {
     if (((ExtinctionTypes[0] >> t) & 1) && count[0][t] <= ExtinctionCount) gone |= 1;
     if (((ExtinctionTypes[1] >> t) & 1) && count[1][t] <= ExtinctionCount) gone |= 2;

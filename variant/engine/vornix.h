@@ -115,6 +115,16 @@ extern int StalemateScore;     // score of a stalemated side at its node: 0 a dr
 extern int BareKingRule;       // BareKingNone, BareKingLoses or BareKingDraws
 extern int CastleToFiles;      // 1: castling partners land on CastleRookFile, the king's path counts
 extern int CastleRookFile[2];  // partner's landing file towards file a ([0]) and the last file ([1])
+// A shuffled start (Fischer random): the back rank of the description is drawn anew at each
+// new game, and the royal piece castles with the virgin partner on either side of it, from any
+// files, landing on the files of orthodox castling (c and the next-to-last file, the partner
+// beside it towards the centre). Such a section plays on the shaped board's loop, which alone
+// generates these castlings.
+extern int Shuffled;                      // 1: a shuffled start and castling from any files
+extern int ShuffleType;                   // the type put on squares of both colours (the bishops)
+extern unsigned ShuffleSeed;              // the seed of the next draw (set at start-up, or by the tests)
+extern unsigned char ShuffleBase[2][16];  // the back ranks of the description, before the draw
+void ShuffleStart();                      // draws oo's back ranks for a new game of a shuffled section
 // A stalemated side's score when stalemate loses: two points short of a mate at the node, so
 // that the game-end test still tells it from a mate (the mated score is 1 - I exactly).
 constexpr int StalemateLost = 2 - I;
@@ -130,7 +140,8 @@ extern int GoalAnswer;          // 1: after one side reaches its goal, the other
 extern int CheckLimit;          // the check that wins the game (3 in three-check), 0: none counted
 extern int NoCheck;             // 1: a move that gives check is not allowed
 extern int ForcedCapture;       // 1: a side that can capture must capture
-extern int ExtinctionTypes[2];  // bit t: the side loses once it has no more than ExtinctionCount of type t
+extern int ExtinctionTypes[2];  // bit t: the side loses once it has no more than ExtinctionCount of type t;
+                                // bit 0: once it has no piece at all
 extern int ExtinctionCount;     // 0: a type must not die out; 2 (three kings): a side must keep all three
 extern int ChecksGiven[2];      // checks given so far by White ([0]) and Black ([1])
 extern int RoyalFree;           // 1: no type is royal, so castling may cross attacked squares

@@ -85,12 +85,46 @@ const char *ReadPlacement(const char *p, Position &pos) {
   return AtFieldEnd(p) ? p : nullptr;
 }
 
+// Castling rights of a shuffled start (Shredder-FEN and X-FEN): per right the file letter of
+// the castling partner (upper case White, HAha), or K and Q for the outermost partner on that
+// side of the king (KQkq). The king on its back row and the partner named are then virgin.
+const char *ReadShuffledRights(const char *p, Position &pos) {
+  for (; !AtFieldEnd(p); p++) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (!std::isalpha(c)) return nullptr;
+    const int colour = std::isupper(c) ? 0 : BlackBit;
+    const int lower = std::tolower(c);
+    const int row = BackRow(colour);
+    int king = -1;
+    for (int q = row; q < row + BW; q++)
+      if ((pos.board[q] & (TypeMask | BlackBit)) == colour + KingType) king = q;
+    if (king < 0) return nullptr;
+    int partner = -1;
+    if (lower == 'k' || lower == 'q') {
+      const int dir = lower == 'k' ? 1 : -1;
+      for (int q = king + dir; q >= row && q < row + BW; q += dir)
+        if ((pos.board[q] & (TypeMask | BlackBit)) == colour + RookType) partner = q;
+    } else if (lower >= 'a' && lower < 'a' + BW) {
+      partner = row + lower - 'a';
+      if ((pos.board[partner] & (TypeMask | BlackBit)) != colour + RookType || partner == king)
+        return nullptr;
+    } else {
+      return nullptr;
+    }
+    if (partner < 0) return nullptr;
+    pos.board[king] = static_cast<signed char>(colour + KingType);
+    pos.board[partner] = static_cast<signed char>(colour + RookType);
+  }
+  return p;
+}
+
 // Castling rights: "-", or KQkq (the corners beside the king's side and the other one), or the
 // file letters of the corners (upper case White). A right needs the king on its back row and a
 // castling partner in that corner; both are then virgin. Nothing else can castle here.
 const char *ReadRights(const char *p, Position &pos) {
   std::memset(pos.rights, 0, sizeof pos.rights);
   if (*p == '-') return AtFieldEnd(p + 1) ? p + 1 : nullptr;
+  if (Shuffled) return ReadShuffledRights(p, pos);
   for (; !AtFieldEnd(p); p++) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (!std::isalpha(c)) return nullptr;

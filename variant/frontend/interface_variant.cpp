@@ -236,7 +236,12 @@ std::string Rank(const int *types, bool black) {
 // corner of it (K: the right-hand corner, Q: the left-hand one).
 std::string CastlingRights(int castler) {
   std::string s;
-  if (castler) {
+  if (Shuffled) {
+    // a shuffled start: the files of the castling partners, as Shredder-FEN writes them
+    for (int side = 0; side < 2; side++)
+      for (int c = BW - 1; c >= 0; c--)
+        if (oo[16 * side + c] == RookType) s += static_cast<char>((side ? 'a' : 'A') + c);
+  } else if (castler) {
     const char rights[2][2] = {{'K', 'Q'}, {'k', 'q'}};
     for (int side = 0; side < 2; side++) {
       const int *rank = oo + 16 * side;

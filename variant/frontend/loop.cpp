@@ -67,9 +67,43 @@ bool Promotes() {
   return PromotesOn(p, L & 127);
 }
 
+// A castling of a shuffled start as xboard names it, O-O (towards the last file) or O-O-O
+// (towards file a): the move of the royal piece of the side to move onto the first virgin
+// partner on that side of it, the castling's name in coordinates. False for any other line.
+bool ShuffledCastlingName(const char *text) {
+  if (!Shuffled || std::strncmp(text, "O-O", 3) != 0) return false;
+  const bool longSide = std::strncmp(text, "O-O-O", 5) == 0;
+  const char end = text[longSide ? 5 : 3];
+  if (end != 0 && end != '\n' && end != '\r' && end != ' ' && end != '+' && end != '#') return false;
+  const int row = Side ? 0 : WhiteBackRowOf(), dir = longSide ? -1 : 1;
+  K = 0;
+  L = 0;
+  for (int q = row; q < row + BW; q++)
+    if (b[q] == Side + KingType) {
+      for (int g = q + dir; g >= row && g < row + BW; g += dir)
+        if (b[g] == Side + RookType) {
+          K = q;
+          L = static_cast<signed char>(g);
+          return true;
+        }
+    }
+  return true;  // no such partner: K and L name no move, which is refused
+}
+
 // A line whose word is no command: a move in coordinates, e2e4 or e7e8n.
 void UserMove() {
   const unsigned char *m = reinterpret_cast<const unsigned char *>(line);
+  if (ShuffledCastlingName(line)) {
+    PromPiece = 0;
+    Ticks = GetTickCount();
+    if (GamePtr < HistorySize && PlayGivenMove() == I) {
+      MovePlayed();
+      if (PrintResult(Side)) EngineSide = -1;
+    } else {
+      std::printf("Illegal move:%s\n", line);
+    }
+    return;
+  }
   bool onBoard = IsFile(m[0]) && IsRank(m[1]) && IsFile(m[2]) && IsRank(m[3]);
   // the promotion letter; none (line end or white space) means the promotion type's letter, and
   // so does a full stop, which xboard 4.9.1 writes for makruk's promotion to the met (e5f6.)
@@ -253,6 +287,10 @@ void StartUp(int argc, char **argv) {
   std::printf("tellics say Gothic Chess is protected by U.S. patent #6,481,716 by Vantrel.\n");
   std::printf("tellics say Falcon Chess is protected by U.S. patent #5,690,334 by Quorran\n");
   InitEngine();
+  // the draws of shuffled starts: the seed the environment gives (tests), else the clock's
+  const char *seed = std::getenv("VORNIX_SHUFFLE_SEED");
+  ShuffleSeed =
+      seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : static_cast<unsigned>(GetTickCount());
   LoadGame(nullptr);
   InitGame();
   CopyBoard(0);  // the start position counts for the repetition test

@@ -84,6 +84,7 @@ void NewGame() {
 void VariantCommand(const char *cmd) {
   std::sscanf(cmd, "variant %255s", command);  // without a name the word variant stays
   if (!LoadGame(command)) return;              // a refused file: the game being played goes on
+  if (Shuffled) ShuffleStart();                // a shuffled section draws its start here
   InitGame();
   Setup = 0;
   if (GamePtr == 0) CopyBoard(HistPtr);  // the new start position counts for the repetition test

@@ -99,6 +99,10 @@ const Variant Library[] = {
     {"horde", FairyBuiltIn, "horde", "qrbn",
      "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP", nullptr, 8},
     {"maharaja", Sjaak, "maharaja", "qrbn", "rnbqkbnr/pppppppp/8/8/8/8/8/4M3", nullptr, 22},
+    {"racingkings", FairyBuiltIn, "racingkings", "qrbn", "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ", nullptr, 21},
+    // a shuffled start (drawn at the variant command; the description's array here)
+    {"fischerandom", FairyBuiltIn, "fischerandom", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
+    {"caparandom", FairyBuiltIn, "caparandom", "qrbnac", "RNABQKBCNR", "RNABQKBCNR", 28},
 };
 
 // The sections without a royal piece: the king is an ordinary piece there.
@@ -592,6 +596,11 @@ const RuleEnding RuleEndings[] = {
     {"kinglet", "4k3/8/8/8/8/8/p6P/R3K3 w - - 0 1", "h2h3"},               // play goes on
     {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a8"},          // one of the kings
     {"threekings", "k3k2k/8/8/8/8/8/Q7/K3K2K w - - 0 1", "a2a7"},          // play goes on
+    {"horde", "4k3/8/8/8/8/8/8/rP6 b - - 0 1", "a1b1"},                    // White's last piece
+    {"horde", "4k3/8/8/8/8/8/P7/rP6 b - - 0 1", "a1b1"},                   // play goes on
+    {"horde", "4k3/8/8/8/8/p7/P7/8 w - - 0 1", ""},                        // White stalemated
+    {"horde", "4k3/8/8/8/8/8/8/rQ6 b - - 0 1", "a1b1"},                    // a promoted piece, the last
+    {"horde", "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", ""},                       // Black stalemated
 };
 
 const Variant &Section(const std::string &name) {
@@ -709,6 +718,92 @@ TEST(LibraryRacing, AgreesWithFairyStockfish) {
   EXPECT_GT(goalEnds, 0);
   inifile = VRNX_INI;
 }
+
+// Fischer random: starts drawn from seeds, and positions with castlings from any files (the
+// king on b1 or g1, a partner beside it, a check that the partner would shield, a path
+// attacked), in Shredder-FEN and X-FEN, against fairy-stockfish's fischerandom: perft from each
+// and, along a random game that castles where it can, the legal moves after every ply.
+const char *const ShufflePositions[] = {
+    "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+    "2nnrbkr/p1qppppp/8/1ppb4/6PP/3PP3/PPP2P2/BQNNRBKR w HEhe - 1 9",
+    "qbbnnrkr/2pp2pp/p7/1p2pp2/8/P3PP2/1PPP1KPP/QBBNNR1R w hf - 0 9",
+    "r5kr/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1",
+    "r5kr/pppppppp/8/8/8/8/PPPPPPPP/RK5R b KQkq - 0 1",
+    "4k3/8/8/8/8/8/8/rR1K4 w B - 0 1",
+    "1r2k3/8/8/8/8/8/8/RK5R w KQ - 0 1",
+    "4k3/8/8/8/8/8/5r2/1R3KR1 w GB - 0 1",
+    "4k3/8/8/8/8/3b4/8/R3K2R w KQ - 0 1",
+    "2r1k3/8/8/8/8/8/8/R1K4R w HA - 0 1",
+};
+
+std::string ShuffledStartFen() {
+  std::string top, bottom;
+  for (int c = 0; c < BW; c++) {
+    top += static_cast<char>(std::tolower(Letter(oo[16 + c])));
+    bottom += Letter(oo[c]);
+  }
+  std::string rights;
+  for (int c = BW - 1; c >= 0; c--)
+    if (oo[c] == RookType) rights += static_cast<char>('A' + c);
+  for (int c = BW - 1; c >= 0; c--)
+    if (oo[c] == RookType) rights += static_cast<char>('a' + c);
+  const std::string pawns(static_cast<size_t>(BW), 'p'), empty = std::to_string(BW);
+  std::string whitePawns = pawns;
+  for (char &c : whitePawns) c = 'P';
+  return top + "/" + pawns + "/" + empty + "/" + empty + "/" + empty + "/" + empty + "/" + whitePawns + "/" +
+         bottom + " w " + rights + " - 0 1";
+}
+
+// The same on ten files (caparandom): the king landing on i1 from h1, on its partner's square.
+const char *const TenFileShufflePositions[] = {
+    "rk7r/pppppppppp/10/10/10/10/PPPPPPPPPP/RK7R w JAja - 0 1",
+    "4k5/10/10/10/10/10/10/2R4KR1 w IC - 0 1",
+};
+
+class LibraryShuffle : public testing::TestWithParam<const char *> {};
+
+TEST_P(LibraryShuffle, AgreesWithFairyStockfish) {
+  const std::string name = GetParam();
+  vt::Referee ref(name, "");
+  REFEREE_OR_SKIP(ref);
+  Load(Section(name));
+  ASSERT_EQ(Shuffled, 1);
+  std::vector<std::string> fens;
+  if (BW == 8) fens.assign(std::begin(ShufflePositions), std::end(ShufflePositions));
+  else fens.assign(std::begin(TenFileShufflePositions), std::end(TenFileShufflePositions));
+  for (unsigned seed = 1; seed <= (Sanitized() ? 2u : 4u); seed++) {
+    ShuffleSeed = seed;
+    ShuffleStart();
+    InitGame();
+    fens.push_back(ShuffledStartFen());
+  }
+  const std::string letters = BW == 8 ? "qrbn" : "qrbnac";
+  int castlings = 0;
+  for (size_t k = 0; k < fens.size(); k++) {
+    const std::string &fen = fens[k];
+    ASSERT_EQ(SetBoardFromFen((" " + fen).c_str()), 1) << fen;
+    const int depth = Sanitized() || BW > 8 ? 2 : 3;
+    ASSERT_EQ(vt::Perft(depth, letters), ref.Perft("", depth, fen)) << fen;
+    std::mt19937 rng(static_cast<unsigned>(k + 1));
+    std::string moves;
+    for (int ply = 0; ply < (Sanitized() ? 10 : 30); ply++) {
+      const std::vector<std::string> expected = ref.Legal(moves, fen);
+      ASSERT_EQ(vt::LegalMoves(letters), expected) << fen << " moves " << moves;
+      if (expected.empty()) break;
+      std::string m = expected[rng() % expected.size()];
+      for (const std::string &other : expected) {
+        const int from = b[vt::Square(other.substr(0, 2))], to = b[vt::Square(other.substr(2, 2))];
+        if ((from & TypeMask) == KingType && to && (to & BlackBit) == (from & BlackBit)) m = other;
+      }
+      const int target = b[vt::Square(m.substr(2, 2))];
+      castlings += target && (target & BlackBit) == Side;
+      ASSERT_TRUE(vt::Play(m)) << fen << " " << m << " after " << moves;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+  EXPECT_GE(castlings, 3);
+}
+INSTANTIATE_TEST_SUITE_P(Shuffled, LibraryShuffle, testing::Values("fischerandom", "caparandom"));
 
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;

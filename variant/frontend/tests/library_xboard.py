@@ -48,6 +48,8 @@ UNTOLD = {
     "threekings": "xboard's king is always royal and single: it cannot be told three ordinary kings",
     "horde": "xboard cannot be told a side without a king: with legality testing on it forfeits every "
              "move of White's pawns",
+    "racingkings": "xboard cannot be told the goal rank or a forbidden check: it knows no racing kings and "
+                   "plays the engine's setup line as a fairy variant",
     "maharaja": "xboard cannot be told a royal piece other than its king: with legality testing on it "
                 "forfeits the maharaja's moves",
     "diagonal_chess": "told the pawn (piece P& frmFfrcW), xboard 4.9.1 still forfeits legal pawn moves "

@@ -194,7 +194,58 @@ def twelve_files():
             ["tellusererror Illegal position"], "11 files on a board of 12"
 
 
-GROUPS = {"legal_moves": legal_moves, "refusals": refusals, "take_back": take_back,
+def shuffled():
+    """fischerandom: setboard with Shredder-FEN and X-FEN castling rights, the legal moves of
+    the position (castlings named king takes rook, as fairy-stockfish's fischerandom has them);
+    xboard's O-O and O-O-O play the castling the referee plays for king-takes-rook; and the start
+    drawn at the variant command is the same for the same seed (VORNIX_SHUFFLE_SEED), another
+    for another seed, and always one of Fischer random's (the referee takes it)."""
+    cases = [
+        ("r5kr/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1", "O-O-O", "b1a1"),
+        ("r5kr/pppppppp/8/8/8/8/PPPPPPPP/RK5R b KQkq - 0 1", "O-O", "g8h8"),
+        ("4k3/8/8/8/8/8/8/1R3KR1 w GB - 0 1", "O-O", "f1g1"),
+    ]
+    with Referee("fischerandom") as ref:
+        for fen, name, move in cases:
+            with Session(args=("18",)) as s:
+                s.ask("new", "force", "variant fischerandom")
+                got = engine_moves(s, fen, 8)
+                want = set(ref.legal_moves(fen=fen))
+                assert got == want, "%s: engine only %s, referee only %s" % (fen, sorted(got - want), sorted(want - got))
+                assert move in got, fen
+                assert s.ask("setboard " + fen) == []
+                assert s.ask(name) == [], "%s refused" % name
+                after = s.board()
+                start(s, "fischerandom", ref.fen(moves=[move], fen=fen), [])
+                assert s.board() == after, "%s: %r, not %r" % (name, after, s.board())
+        starts = {}
+        for seed in ("5", "5", "6"):
+            with Session(args=("18",), wrapper=("env", "VORNIX_SHUFFLE_SEED=" + seed)) as s:
+                s.ask("new", "force", "variant fischerandom")
+                board = s.board()
+                starts.setdefault(seed, []).append(board)
+                back = board[7].upper()
+                assert board[0].upper() == back, board
+                fen = board[0].lower() + "/pppppppp/8/8/8/8/PPPPPPPP/" + back + " w KQkq - 0 1"
+                assert len(ref.legal_moves(fen=fen)) >= 18, fen
+                assert back.index("R") < back.index("K") < back.rindex("R"), back
+                bishops = [c for c, piece in enumerate(back) if piece == "B"]
+                assert (bishops[0] + bishops[1]) % 2 == 1, back
+        # a partner off the corner holds its castling right for the repetition test: the rook
+        # that went to a1 and came back has lost it, so the set-up position does not recur
+        # after ply 8
+        # (xboard 4.9.1 took the engine's claim after such a walk for a false one)
+        with Session(args=("18",)) as s:
+            start(s, "fischerandom", "4k3/8/8/8/8/8/8/1R1K3R w HB - 0 1", [])
+            walk = ["b1a1", "e8f8", "a1b1", "f8e8"]
+            assert s.ask(*(walk * 2)) == [], "no draw after ply 8"
+            # the rook on a1 after plies 1, 5 and 9: the third occurrence
+            assert s.ask(walk[0]) == ["1/2-1/2 {Draw by repetition}"], "repetition after ply 9"
+        assert starts["5"][0] == starts["5"][1], "the same seed, another start"
+        assert starts["5"][0] != starts["6"][0], "another seed, the same start"
+
+
+GROUPS = {"shuffled": shuffled, "legal_moves": legal_moves, "refusals": refusals, "take_back": take_back,
           "short_fens": short_fens, "twelve_files": twelve_files}
 
 if __name__ == "__main__":

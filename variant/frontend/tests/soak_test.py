@@ -125,6 +125,8 @@ def main():
     parser.add_argument("--plies", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
+    # the two processes draw the same shuffled starts (fischerandom, caparandom): one seed for both
+    os.environ["VORNIX_SHUFFLE_SEED"] = str(args.seed)
     games = args.sanitized_games if SANITIZED else args.games
     timeout = 120.0 if SANITIZED else 60.0
     vornix_or_skip()
