@@ -40,7 +40,10 @@ struct TraitsAB : OrthodoxTraits {
   static constexpr bool StandPatFirst = false;
   static constexpr int AlwaysBelow = EditionB ? 0 : 3;
   static constexpr int PlayPass = EditionB ? 2 : 3;
-  static constexpr bool CastledPerNode = true;
+  // Read once per node, except in a's profile-guided build: there the test at every target
+  // (with loops neither unrolled nor peeled, orthodox/CMakeLists.txt) runs fewer
+  // instructions.
+  static constexpr bool CastledPerNode = !(EditionA && design::ProfileGuided);
   static constexpr int CastlingBonus = EditionB ? 30 : 50;
   static constexpr bool KingMoveCost = EditionA;
   static constexpr int KingSafetyPhase = 30;

@@ -48,6 +48,14 @@ inline constexpr int PromotionAddition = 647;  // a pawn's byte plus this less i
 inline constexpr int PinnedDepth = 99;         // depth of a pinned game position's entry
 inline constexpr int CheckExtensionPlies = 100;
 constexpr int M = OffBoardMask;
+
+// Built by tools/pgo (its profiling and its final build): an edition may choose its terms by
+// what the profile-guided compiler makes of them.
+#ifdef CHESS_PROFILE_GUIDED
+inline constexpr bool ProfileGuided = true;
+#else
+inline constexpr bool ProfileGuided = false;
+#endif
 constexpr int S = NoSquare;
 
 // How the reply to a made move is searched.
