@@ -282,12 +282,17 @@ struct ReplyThreat {
 
 bool LegalByReply(const Move &m) {
   MakeMove(m, Side);
-  ReplyThreat threat;
-  ScanMoves(BlackBit - Side, m.skip, m.to, 0, false, 0, threat);
+  const bool refuted = ReplyRefutes(m, Side);
   UnmakeMove(m, Side);
-  return !threat.found;
+  return !refuted;
 }
 }  // namespace
+
+bool ReplyRefutes(const Move &m, int side) {
+  ReplyThreat threat;
+  ScanMoves(BlackBit - side, m.skip, m.to, 0, false, 0, threat);
+  return threat.found;
+}
 
 uint64_t Perft(int depth, const std::string &promoLetters) {
   // A section with rules beyond mate: a position its rules have ended has no moves, and D alone

@@ -59,6 +59,10 @@ bool Play(const std::string &move);  // "e2e4", "e7e8n"
 // Legal moves of the side to move by the engine's judgement, in the referee's notation
 // (promotions once per promotion letter given), sorted.
 std::vector<std::string> LegalMoves(const std::string &promoLetters = "qrbn");
+// D's legality rule as the move loop applies it, with move m of `side` made on the board: the
+// reply takes a royal piece or reaches a square of the castling just made.
+bool ReplyRefutes(const Move &m, int side);
+
 uint64_t Perft(int depth, const std::string &promoLetters = "qrbn");
 // The legal moves as the move loop's own reply test judges them (no search per move): the
 // same verdict as D's, much cheaper, for tests that list the moves of many positions.

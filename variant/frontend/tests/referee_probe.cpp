@@ -40,16 +40,6 @@ std::string PromotionLetters() {
   return letters;
 }
 
-// The reply's threat to the move just made: a royal piece taken or a castling square reached.
-struct ReplyThreat {
-  bool found = false;
-  bool Visit(const Move &m) {
-    if (w[m.v & TypeMask] + ((m.v & BonusBits) >> sh) < 0) found = true;
-    return found;
-  }
-  void CastleAttack() { found = true; }
-};
-
 bool IsPromotion(const Move &m) { return m.p <= BlackPawn && PawnGain(m) > 64; }
 
 // Calls f(m) for each legal move of `side` (each from-to pair once, as the loop first visits
@@ -60,9 +50,7 @@ void ForEachLegal(int side, int epSquare, int lastTo, F &&f) {
   for (const Move &m : vt::PseudoMoves(side, epSquare, lastTo)) {
     if (!seen.insert({m.from, m.to}).second) continue;
     MakeMove(m, side);
-    ReplyThreat threat;
-    ScanMoves(BlackBit - side, m.skip, m.to, 0, false, 0, threat);
-    if (!threat.found) f(m);
+    if (!vt::ReplyRefutes(m, side)) f(m);
     UnmakeMove(m, side);
   }
 }
