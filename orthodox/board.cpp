@@ -26,7 +26,7 @@ namespace {
 constexpr int KeyShift = 9;  // the key bytes come from bits 9 and up of the generator
 
 // The platform's generator: the Windows C runtime in editions a and b, the C library's
-// own in edition c. Neither is ever seeded.
+// own in edition c. Neither is seeded by the engine: it starts where a new process starts it.
 int NextRandom() {
 #if defined(XBORTHO_EDITION_C)
   return std::rand();
@@ -35,6 +35,14 @@ int NextRandom() {
 #endif
 }
 }  // namespace
+
+void RestartGenerator() {
+#if defined(XBORTHO_EDITION_C)
+  std::srand(1);
+#else
+  crt_srand(1);
+#endif
+}
 
 void InitEngine() {
   // Centre table: (c - 4)^2 + (r - 3)(r - 4) in the right half of every row.

@@ -107,6 +107,8 @@ void ClearLocks();
 // Fill the centre table and the key table; set up the start position (edition c also clears
 // the table's locks; InitBoard sets up the position alone).
 void InitEngine();
+// The generator of the key bytes back where a new process starts it.
+void RestartGenerator();
 void InitGame();
 void InitBoard();
 

@@ -8,9 +8,10 @@
 Tick Deadline = NoDeadline;
 bool Armed;
 bool Stopped;
+void (*PollInput)();
 
 bool PollDeadline() {
-  if (UciSearching) PollUci();
+  if (PollInput) PollInput();
   if (Armed && Elapsed(Ticks) >= Deadline) Stopped = true;
   return Stopped;
 }

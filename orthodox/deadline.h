@@ -19,11 +19,9 @@ extern bool Stopped;  // the deadline has passed: the nodes on the stack unwind
 bool PollDeadline();  // reads the clock for an armed search; true once it is to unwind
 // DepthLimitGiven (clock_settings.h), set by sd: a depth limit was given, and every iteration
 // it allows is searched to the end.
-// A UCI session (uci.cpp): its engine prints info lines and no tellics, and while it thinks
-// its input is looked at with the clock.
-extern bool UciMode;
-extern bool UciSearching;
-void PollUci();
+// Looks at the input while the engine thinks, with the clock; set by a UCI session for its
+// searches (null otherwise).
+extern void (*PollInput)();
 // Deadline of the search about to start: from its budget tlim and the clock TimeLeft.
 Tick HardDeadline();
 

@@ -1,6 +1,5 @@
-// The protocol loop: the command line, the line reader, the table of XBoard commands and the
-// loop that lets the engine move whenever it is its side's turn and otherwise carries out the
-// next line.
+// The protocol loop: the command line, the table of XBoard commands and the loop that lets
+// the engine move whenever it is its side's turn and otherwise carries out the next line.
 #include <bit>
 #include <csignal>
 #include <cstdio>
@@ -14,30 +13,7 @@
 #include "timecontrol.h"
 #include "uci.h"
 
-std::FILE *In;
 int ProtocolVersion = 1;
-
-// One input line of at most 255 characters, its line feed included when it fits; the rest
-// of a longer line is dropped. A NUL byte ends the text of its line, and what follows it up
-// to the line feed is dropped, so the line still ends at its own line feed. A last line
-// without a line feed counts as a line.
-bool ReadLine(char (&line)[LineSize]) {
-  const InputLine read = ReadInputLine(In, line);
-  const int text = static_cast<int>(std::strlen(line));
-  if (text < read.length) {
-    std::memset(line + text, 0, static_cast<std::size_t>(LineSize - text));
-    if (read.endedByFeed) line[text] = '\n';
-  }
-  return read.length > 0;
-}
-
-// A decimal number after the command word, as "st %d" reads it; false when there is none.
-bool ReadNumber(const char *format, const char *line, int *value) {
-  int v;
-  if (std::sscanf(line, format, &v) != 1) return false;
-  *value = v;
-  return true;
-}
 
 int RunDriver(int argc, char **argv) {
   if (argc > 1 && !std::strcmp(argv[1], "--help")) {

@@ -8,6 +8,7 @@
 
 #include "clock.h"
 #include "deadline.h"
+#include "thinking.h"
 
 // side: colour bit of the side to move; alpha, beta: the window; eval: the evaluation for
 // the side to move; J, Z: index and lock keys; epSquare: e.p. square or S; lastTo: the

@@ -3,28 +3,14 @@
 // and the king-move and pawn-shield terms, and reduces every move but a recapture by one
 // iteration. Both print thinking lines and keep to the hard deadline of the engine's
 // thinking; the hint's report root leaves its best move in K and L.
-#include <cstdio>
-
 #include "board.h"
 #include "search.h"
 #include "search_traits.h"
 #include "search/single_slot/single_slot.h"
-#include "uci.h"
+#include "thinking.h"
 
 namespace {
 namespace design = search::single_slot;
-
-// Thinking output of one completed iteration.
-void PrintThinking(int iteration, int best, int bestFrom, int bestTo) {
-  if (UciMode) return UciInfo(iteration - 1, best, bestFrom, bestTo);
-  std::printf("%2d", iteration - 1);
-  if (best > I - M) std::printf("    M%d", I - best);
-  else if (best < M - I) std::printf("   M%d", -I - best);
-  else std::printf("%6d", best);
-  std::printf("%8d %10d %c%c%c%c\n", static_cast<int>(Elapsed(Ticks) / 10), N, FileOf(bestFrom),
-              RankOf(bestFrom), FileOf(bestTo), RankOf(bestTo));
-  std::fflush(stdout);
-}
 
 struct TraitsAB : OrthodoxTraits {
   using Square = int;

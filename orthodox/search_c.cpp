@@ -1,27 +1,13 @@
 // D of edition c: the probed-slots design (search/probed_slots) with edition c's traits:
 // eight slots probed, the thinking lines, and the hard deadline of the engine's thinking.
-#include <cstdio>
-
 #include "board.h"
 #include "search.h"
 #include "search_traits.h"
 #include "search/probed_slots/probed_slots.h"
-#include "uci.h"
+#include "thinking.h"
 
 namespace {
 namespace design = search::probed_slots;
-
-void PrintLine(const char *prefix, int iteration, int best, int bestFrom, int bestTo) {
-  if (UciMode) {
-    // One info line per iteration; the closing tellics line has no counterpart.
-    if (!*prefix) UciInfo(iteration - 1, best, bestFrom, bestTo);
-    return;
-  }
-  std::printf("%s%2d %6d %8d %10d %c%c%c%c\n", prefix, iteration - 1, best,
-              static_cast<int>(Elapsed(Ticks) / 10), N, FileOf(bestFrom), RankOf(bestFrom), FileOf(bestTo),
-              RankOf(bestTo));
-  std::fflush(stdout);
-}
 
 struct TraitsC : OrthodoxTraits {
   using Square = int;
@@ -57,13 +43,13 @@ struct TraitsC : OrthodoxTraits {
     return true;
   }
   static void Reported(const Node &nd) {
-    if (nd.lastTo == ThinkMode && Post) PrintLine("", nd.iteration, nd.best, nd.bestFrom, nd.bestTo);
+    if (nd.lastTo == ThinkMode && Post) PrintThinkingC("", nd.iteration, nd.best, nd.bestFrom, nd.bestTo);
   }
   // The final line of a thinking call.
   static void Leave(const Node &nd) {
     if (nd.lastTo != ThinkMode) return;
     Armed = false;
-    if (Post) PrintLine("tellics ", nd.iteration, nd.best, nd.bestFrom, nd.bestTo);
+    if (Post) PrintThinkingC("tellics ", nd.iteration, nd.best, nd.bestFrom, nd.bestTo);
   }
   static void Played(const Node &nd, const search::Move<Square> &m) {
     KeepPlayedMove(nd.eval, m.gain, m.skipSq, m.to, m.p, m.victim);

@@ -6,6 +6,7 @@
 #include "game.h"
 #include "search.h"
 #include "timecontrol.h"
+#include "uci.h"
 
 void ResetDriver() {
   // The game record, and the position take-back replays from. At the first run of a process
@@ -30,10 +31,13 @@ void ResetDriver() {
   ResetClockSettings(0);
   Ticks = 0;
   tlim = 0;
-  // The deadline: none, no depth limit given, no UCI session.
+  // The deadline: none, no depth limit given; no UCI session.
   Deadline = NoDeadline;
   Armed = Stopped = false;
-  UciMode = UciSearching = false;
+  PollInput = nullptr;
+  ResetUciSession();
+  // The generator, for the key bytes InitEngine draws.
+  RestartGenerator();
   // What the driver hands the search.
   MaxDepth = 97;
   U = DefaultU;

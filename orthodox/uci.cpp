@@ -14,9 +14,7 @@
 #include "deadline.h"
 #include "driver.h"
 #include "search.h"
-
-bool UciMode;
-bool UciSearching;
+#include "thinking.h"
 
 namespace {
 constexpr int UciLineSize = 16384;  // a position line of a long game's moves
@@ -27,9 +25,11 @@ std::FILE *In;
 char Line[UciLineSize];
 char Pending[UciLineSize];  // a line read during a search that is not for the search
 bool HavePending;
-char LastPosition[UciLineSize] = "position startpos";  // the last position set up
+char LastPosition[UciLineSize];  // the last position set up
 bool StopRequested, QuitRequested;
 unsigned NodeLimit;  // 0: none
+
+constexpr const char *StartPosition = "position startpos";
 
 // One line without its line feed; false at the end of input. A longer line is cut.
 bool ReadUciLine(char *line) {
@@ -182,6 +182,23 @@ void HandleDuring(const char *line) {
   }
 }
 
+// A line waiting on the input while the engine thinks: isready is answered, stop (and quit,
+// and the end of input) end the search. Run with the deadline's clock test.
+void PollUci() {
+  if (NodeLimit && static_cast<unsigned>(N) >= NodeLimit) StopRequested = true;
+  while (!StopRequested && !HavePending && InputWaiting()) {
+    if (!ReadUciLine(Line)) {
+      StopRequested = QuitRequested = true;
+      break;
+    }
+    HandleDuring(Line);
+  }
+  if (StopRequested) {
+    tlim = 0;  // no further iteration
+    if (Armed) Stopped = true;
+  }
+}
+
 void Go(const char *line) {
   const bool white = Side == White;
   const long long time = GoValue(line, white ? "wtime" : "btime");
@@ -204,13 +221,13 @@ void Go(const char *line) {
   const GamePosition game = CurrentPosition();
   const int post = Post;
   Post = 1;
-  UciSearching = true;
+  PollInput = PollUci;
   int found;
   if (infinite) found = UciThink(false, 0, 0, 0);
   else if (time >= 0) found = UciThink(true, ClampInt(time), ClampInt(inc), ClampInt(togo));
   else if (movetime >= 0) found = UciThink(true, ClampInt(movetime), 0, 1);  // as st
   else found = UciThink(false, 0, 0, 0);
-  UciSearching = false;
+  PollInput = nullptr;
   Post = post;
   // An infinite search gives its move only when told to stop.
   while (infinite && !StopRequested) {
@@ -231,42 +248,6 @@ void Go(const char *line) {
   MaxDepth = 97;
   DepthLimitGiven = false;
 }
-}  // namespace
-
-void PollUci() {
-  if (!UciSearching) return;
-  if (NodeLimit && static_cast<unsigned>(N) >= NodeLimit) StopRequested = true;
-  while (!StopRequested && !HavePending && InputWaiting()) {
-    if (!ReadUciLine(Line)) {
-      StopRequested = QuitRequested = true;
-      break;
-    }
-    HandleDuring(Line);
-  }
-  if (StopRequested) {
-    tlim = 0;  // no further iteration
-    if (Armed) Stopped = true;
-  }
-}
-
-void UciInfo(int depth, int score, int from, int to) {
-  const unsigned ms = Elapsed(Ticks);
-  const unsigned long long nodes = static_cast<unsigned>(N);
-  std::printf("info depth %d score ", depth);
-  // Editions a and b score a mate in n moves I - n, and being mated in n moves n - I: the
-  // thinking line's M5 and M-5.
-  if (!EditionC && score > I - M) std::printf("mate %d", I - score);
-  else if (!EditionC && score < M - I) std::printf("mate %d", -I - score);
-  else std::printf("cp %d", score);
-  std::printf(" nodes %llu time %u nps %llu", nodes, ms, nodes * 1000 / (ms ? ms : 1));
-  // An iteration that has looked at no move yet names none.
-  if (from != to) std::printf(" pv %c%c%c%c", FileOf(from), RankOf(from), FileOf(to), RankOf(to));
-  std::fputs("\n", stdout);
-  std::fflush(stdout);
-}
-
-namespace {
-
 // The UCI commands, each with its line; the first whose name is the line's first word is
 // carried out. Any other line (stop with no search, debug, register, unknown words) is
 // ignored.
@@ -282,7 +263,7 @@ const UciCommand UciCommands[] = {
     {"ucinewgame",
      [](const char *) {
        UciNewGame();
-       std::snprintf(LastPosition, sizeof LastPosition, "position startpos");
+       std::snprintf(LastPosition, sizeof LastPosition, "%s", StartPosition);
      }},
     {"position", [](const char *line) { Position(line); }},
     {"go", [](const char *line) { Go(line); }},
@@ -291,12 +272,19 @@ const UciCommand UciCommands[] = {
 
 }  // namespace
 
+void ResetUciSession() {
+  In = nullptr;
+  UciMode = false;
+  std::memset(Line, 0, sizeof Line);
+  std::memset(Pending, 0, sizeof Pending);
+  HavePending = StopRequested = QuitRequested = false;
+  NodeLimit = 0;
+  std::snprintf(LastPosition, sizeof LastPosition, "%s", StartPosition);
+}
+
 void RunUci(std::FILE *in) {
   In = in;
   UciMode = true;
-  HavePending = StopRequested = QuitRequested = false;
-  NodeLimit = 0;
-  std::snprintf(LastPosition, sizeof LastPosition, "position startpos");
   Hello();
   UciNewGame();
   for (;;) {

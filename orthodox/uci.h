@@ -5,8 +5,6 @@
 
 // The UCI session, reading its lines from `in` until quit or the end of input.
 void RunUci(std::FILE *in);
-// A line waiting on the input while the engine thinks: isready is answered, stop (and quit,
-// and the end of input) end the search. Called with the deadline's clock test.
-void PollUci();
-// The thinking output of a completed iteration as an info line.
-void UciInfo(int depth, int score, int from, int to);
+// The session's state as a fresh process has it: no session, no line read, the start
+// position as the last one set up, no limit and no stop (ResetDriver runs it).
+void ResetUciSession();

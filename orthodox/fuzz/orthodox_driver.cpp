@@ -7,10 +7,6 @@
 #include "board.h"
 #include "driver.h"
 
-#if !defined(XBORTHO_EDITION_C)
-#include "crt_rand.h"
-#endif
-
 namespace {
 char Name[] = "xbortho";
 char TableExponent[] = "12";  // a small table: 2^12 entries
@@ -27,12 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size == 0) return 0;  // fmemopen refuses an empty buffer; end of input at once
   std::FILE *in = fmemopen(const_cast<std::uint8_t *>(data), size, "r");
   if (!in) return 0;
-    // The key table comes from the unseeded generator: start it where a new process does.
-#if defined(XBORTHO_EDITION_C)
-  std::srand(1);
-#else
-  crt_srand(1);
-#endif
   RunDriverFrom(in, 2, Args);
   std::fclose(in);
   std::free(A);

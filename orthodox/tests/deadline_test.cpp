@@ -15,9 +15,6 @@
 #include <vector>
 
 #include "board.h"
-#if !defined(XBORTHO_EDITION_C)
-#include "crt_rand.h"
-#endif
 #include "driver.h"
 #include "search.h"
 
@@ -303,17 +300,11 @@ TEST_F(Deadlines, FromTheBudgetAndTheClock) {
 namespace {
 
 // The driver's command loop run on `lines`, as a fresh process with a table of 2^exponent
-// entries (and the
-// key table a fresh process has); the test's own table is put back afterwards. Answers what
-// the driver printed.
+// entries (its start state, the key table included, is the driver's own); the test's own
+// table is put back afterwards. Answers what the driver printed.
 std::string RunCommands(const char *lines, const char *tableExponent = "16") {
   Entry *const table = A;
   const auto mask = U;
-#if defined(XBORTHO_EDITION_C)
-  std::srand(1);
-#else
-  crt_srand(1);
-#endif
   std::string text = lines;
   std::FILE *in = fmemopen(text.data(), text.size(), "r");
   if (in == nullptr) std::abort();
@@ -350,6 +341,37 @@ TEST(DepthLimit, AnySdIsSearchedToTheEnd) {
   TimeLeft = left;
   MaxDepth = 97;
   DepthLimitGiven = false;
+}
+
+// Every run of the driver starts from the state of a fresh process, a UCI session's
+// included: after a session that ended at the end of its input, with a node limit set, the
+// next run speaks XBoard, prints its own thinking lines and reads no input during its
+// search; and the key table is a fresh process's, so the same game gives the same search.
+TEST(StartState, NoRunLeavesAnythingToTheNext) {
+  const char *xboard = "new\nsd 2\npost\ngo\n";
+  const std::string fresh = RunCommands(xboard);
+  RunCommands("uci\nposition startpos moves e2e4\ngo nodes 3000\n");
+  EXPECT_EQ(PollInput, nullptr);
+  const std::string after = RunCommands(xboard);
+  EXPECT_EQ(after.find("info "), std::string::npos) << after;
+  EXPECT_NE(after.find("move "), std::string::npos) << after;
+  // The thinking lines' times may differ; nodes and moves may not.
+  auto withoutTimes = [](const std::string &out) {
+    std::string kept;
+    for (std::size_t at = 0; at < out.size();) {
+      std::size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      std::string line = out.substr(at, end - at);
+      int depth, score, centis, nodes;
+      char move[8];
+      if (std::sscanf(line.c_str(), "%d %d %d %d %7s", &depth, &score, &centis, &nodes, move) == 5)
+        line = std::to_string(depth) + " " + std::to_string(score) + " " + std::to_string(nodes) + " " + move;
+      kept += line + "\n";
+      at = end + 1;
+    }
+    return kept;
+  };
+  EXPECT_EQ(withoutTimes(after), withoutTimes(fresh));
 }
 
 // The hint of editions a and b is a search of six iterations that the clock does not stop;
