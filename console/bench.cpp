@@ -29,7 +29,7 @@ int main() {
   double total = 0;
   long long counted = 0;
   for (const char *opening : Openings) {
-    SetUpBoard();
+    ResetConsole();
     ResetTable();
     char moves[128];
     std::snprintf(moves, sizeof moves, "%s", opening);

@@ -1,10 +1,8 @@
+// The console driver: the board print, the line reader, and the search calls that a line
+// asks for.
 #include "driver.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "board.h"
 #include "search.h"
@@ -14,7 +12,6 @@ int LineUsed;
 int SearchNr = 1;
 std::FILE *In = stdin;
 int UnderPromotion;
-bool Talk;
 
 namespace {
 // Letters by the low four bits of a piece byte (white bit and type); ttychess-e's types
@@ -31,12 +28,6 @@ constexpr int TypedSquareBase = 16 * '8' - 'a';
 // end) chooses its promotion piece by the fifth character.
 constexpr int PromotionLineUsed = 6;
 
-// What to type, said once at a terminal before the first board.
-constexpr const char *Hint =
-    EdE ? "Type a move as e2e4 (castling as the king's move, e1g1; e7e8 promotes to a queen, e7e8 with 1, 2\n"
-          "or 3 after it to a rook, bishop or knight), or an empty line for my move. Ctrl-D ends.\n"
-        : "Type a move as e2e4 (castling as the king's move, e1g1; a pawn promotes to a queen), or an\n"
-          "empty line for my move. Ctrl-D ends.\n";
 // Whether two characters of a line are a file letter and a rank digit.
 bool NamesSquare(int file, int rank) { return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'; }
 }  // namespace
@@ -99,179 +90,48 @@ void CarryOutLine() {
   Request(false);
 }
 
-void Request(bool engine) {
+RootResult RootCalls(bool engine, int thinkDepth) {
   if constexpr (EdA) {
     // One root call plays the named move or, with K = I, chooses and plays one. side is
-    // the colour that moved last; J and Z are the game position's keys.
+    // the colour that moved last; J and Z are the game position's keys. The search hands
+    // the move to the other side itself.
     if (engine) K = I;
-    D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
+    const int score = D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
+    return {score, false};
   } else if constexpr (EdB) {
     // The think call chooses K/L within its node limit; the play call plays K->L.
     // The table is emptied before each, so no entry of an earlier search is used.
-    N = 0;
+    int score = 0;
     if (engine) {
       ClearTable();
-      D(side, -I, I, Q, 1, 1, O, RootMark, 0);
+      score = D(side, -I, I, Q, 1, 1, O, RootMark, thinkDepth);
     }
     ClearTable();
-    if (D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2) == I) side ^= 24;
+    return {score, D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2) == I};
   } else if constexpr (EdC || EdD) {
     // Each search gets a lock half of its own, so no entry of an earlier search ever
     // matches. c searches to iteration 3, d to 2 (recaptures make up its quiescence).
     if (engine) K = I;
-    const int result = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
-    SearchNr = SearchNr + 1;
-    if (result == I) side ^= 24;
+    const int score = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
+    return {score, score == I};
   } else {
     // e keeps no table: the key halves are not read. Its own promotions are to a queen.
     if (engine) {
       K = I;
       UnderPromotion = 0;
     }
-    if (D(side, -I, I, Q, 0, 0, O, RootMark, 2) == I) side ^= 24;
+    const int score = D(side, -I, I, Q, 0, 0, O, RootMark, 2);
+    return {score, score == I};
   }
+}
+
+void Request(bool engine) {
+  if constexpr (EdB) N = 0;
+  const RootResult result = RootCalls(engine, 0);
+  if constexpr (EdC || EdD) SearchNr = SearchNr + 1;
   // b to e: D returns I (its beta at the root) when it has played a move, and the
   // driver hands the move to the other side.
+  if (result.handOver) side ^= 24;
 }
 
 int SideToMove() { return EdA ? side ^ 24 : side; }
-
-namespace {
-// The table of the game-end test: a second table, so that the test's search leaves no
-// trace in the game's (its entries would steer the engine's later searches, and its
-// pinned positions would even make the play call of the next move refuse a legal one).
-// When it cannot be had the program does not look for the end of the game.
-Entry *EndTable;
-// The game-end line once the game is over ("White mates", ...); null while it goes on.
-const char *Outcome;
-
-// A square as the person types it: file letter and rank digit.
-void PrintSquare(int square) { std::printf("%c%c", 'a' + (square & 7), '8' - (square >> 4)); }
-}  // namespace
-
-const char *GameEnd() {
-  // The search is asked for the engine's own move, as after an empty line, but with its
-  // thinking counter spent: it deepens only to the iterations every search makes, in
-  // which every move is made and answered, and then plays its best move if it has a
-  // legal one. The whole game state is put back afterwards. When nothing was played the
-  // side to move has no legal move, and the score tells mate (beyond a quarter of
-  // infinity below zero) from stalemate.
-  if (HasTable && !EndTable) return nullptr;
-  int8_t board[sizeof b];
-  std::memcpy(board, b, sizeof b);
-  const int keptSide = side, keptQ = Q, keptR = R, keptN = N, keptSearchNr = SearchNr;
-  const int keptUnderPromotion = UnderPromotion;
-  const uint32_t keptJ = J, keptZ = Z;
-  const SquareInt keptK = K, keptO = O;
-  const int8_t keptL = L;
-  Entry *const table = A;
-  A = EndTable;
-
-  const int mover = SideToMove();
-  int score = 0;
-  if constexpr (EdA) {
-    N = IterationLimit;
-    K = I;
-    score = D(side ^ 24, -I, I, Q, J, Z, O, RootMark, 3);
-  } else if constexpr (EdB) {
-    // b's think call deepens on its node count alone: here it is told the two iterations
-    // that search every move.
-    N = NodeLimit;
-    ClearTable();
-    score = D(side, -I, I, Q, 1, 1, O, RootMark, 2);
-    ClearTable();
-    D(side, -I, I, Q, 1, 1, O, PlayRootMark, 2);
-  } else if constexpr (EdC || EdD) {
-    N = IterationLimit;
-    K = I;
-    score = D(side, -I, I, Q, 1, uint32_t(SearchNr), O, RootMark, EdC ? 3 : 2);
-  } else {
-    N = IterationLimit;
-    K = I;
-    UnderPromotion = 0;
-    score = D(side, -I, I, Q, 0, 0, O, RootMark, 2);
-  }
-  // a's search hands the move over itself; in the others the played move shows in the
-  // board alone, as the driver's side is not flipped here.
-  const bool moved = EdA ? SideToMove() != mover : std::memcmp(board, b, sizeof b) != 0;
-
-  A = table;
-  std::memcpy(b, board, sizeof b);
-  side = keptSide;
-  Q = keptQ;
-  R = keptR;
-  N = keptN;
-  SearchNr = keptSearchNr;
-  UnderPromotion = keptUnderPromotion;
-  J = keptJ;
-  Z = keptZ;
-  K = keptK;
-  O = keptO;
-  L = keptL;
-
-  if (moved) return nullptr;
-  if (score < -I / 4) return mover == White ? "Black mates" : "White mates";
-  return "Stalemate";
-}
-
-void Answer(int mover, bool engine) {
-  if (SideToMove() != mover) {
-    // A move was played: the engine names its own; then the game may be over.
-    if (engine) {
-      std::printf("My move: ");
-      PrintSquare(K);
-      PrintSquare(L & 0x77);
-      std::printf("\n");
-    }
-    Outcome = GameEnd();
-  } else {
-    if (!engine) std::printf("Illegal move\n");
-    // The engine had no move to play: the game is over.
-    if (engine && !Outcome) Outcome = GameEnd();
-  }
-  if (Outcome) std::printf("%s\n", Outcome);
-}
-
-void ResetConsole() {
-  SetUpBoard();
-  std::memset(Line, 0, sizeof Line);
-  LineUsed = 0;
-  SearchNr = 1;
-  UnderPromotion = 0;
-  Outcome = nullptr;
-}
-
-int RunConsole() {
-  // At a terminal the program also talks: what to type, its own moves, refused lines and
-  // the end of the game. Through pipes it prints the boards alone.
-  Talk = isatty(0) && isatty(1);
-  return RunConsoleFrom(stdin);
-}
-
-int RunConsoleFrom(std::FILE *in) {
-  In = in;
-  // Without its table the engine cannot search: it says so and ends before the first
-  // board, with a status that tells a script it failed.
-  if (!GetTable()) {
-    std::fprintf(stderr, "ttychess-%c: not enough memory for the hash table (%lld MB)\n", Edition,
-                 TableBytes >> 20);
-    return 1;
-  }
-  ResetConsole();
-  if (Talk) {
-    if constexpr (HasTable) EndTable = static_cast<Entry *>(std::calloc(TableEntries, sizeof(Entry)));
-    std::printf("%s", Hint);
-  }
-  for (;;) {
-    PrintBoard();
-    if (!ReadLine()) return 0;
-    if (!Talk) {
-      CarryOutLine();
-      continue;
-    }
-    const int mover = SideToMove();
-    const bool engine = Line[0] == '\n';
-    CarryOutLine();
-    Answer(mover, engine);
-  }
-}

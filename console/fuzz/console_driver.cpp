@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "board.h"
-#include "crt_rand.h"
 #include "driver.h"
 
 namespace {
@@ -39,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (lines.empty()) return 0;  // fmemopen refuses an empty buffer; end of input at once
   std::FILE *in = fmemopen(lines.data(), lines.size(), "r");
   if (!in) return 0;
-  // A fresh game: the generator where a new process starts it and an empty table; the
-  // driver starts from the start state itself.
-  crt_srand(1);
+  // A fresh game: an empty table; the driver starts from the start state itself.
   ResetTable();
   RunConsoleFrom(in);
   std::fclose(in);

@@ -2,8 +2,6 @@
 
 #include <sstream>
 
-#include "crt_rand.h"
-
 const Diagram StartDiagram = {
     "rnbqkbnr", "++++++++", "........", "........", "........", "........", "********", "RNBQKBNR",
 };
@@ -11,7 +9,6 @@ const Diagram StartDiagram = {
 int Sq(const char *name) { return (name[0] - 'a') + 16 * ('8' - name[1]); }
 
 void NewGame() {
-  crt_srand(1);  // the generator's state at program start
   ResetConsole();
   ResetTable();
   N = 128;
