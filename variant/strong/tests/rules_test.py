@@ -40,14 +40,38 @@ class Fault(AssertionError):
     pass
 
 
-def engine(section, depth):
-    """vornix told Search=strong, in `section`, searching to `depth`; (program, folder)."""
+def engine(section, depth, search="strong"):
+    """vornix told Search=`search`, in `section`, searching to `depth`; (program, folder)."""
     folder = make_folder({"vrnx.ini": None})
     eng = XBoardProgram([VORNIX, "18"], cwd=folder)
     handshake(eng)
-    for line in ("option Search=strong", "new", "variant " + section, "sd %d" % depth):
+    for line in ("option Search=" + search, "new", "variant " + section, "sd %d" % depth):
         eng.send(line)
     return eng, folder
+
+
+THINKING = re.compile(r"^\s*\d+\s+-?\d+\s+\d+\s+\d+\s+\S+$")
+
+
+def think(section, setup, moves, depth, search):
+    """The answer to go in the set-up position after `moves`, and the thinking lines before it
+    (depth, score, nodes and move; the time varies)."""
+    eng, folder = engine(section, depth, search)
+    try:
+        eng.send("force")
+        eng.send("setboard " + setup)
+        for m in moves:
+            eng.send(m)
+        eng.send("post")
+        eng.send("go")
+        lines = eng.lines_until(ANSWER, 60)
+        eng.send("quit")
+        eng.close()
+    finally:
+        eng.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+    thinking = [[f for i, f in enumerate(l.split()) if i != 2] for l in lines if THINKING.match(l)]
+    return lines[-1], thinking
 
 
 def referee_over(ref, moves, fen=None):
@@ -174,15 +198,12 @@ def wins():
     for section, setup, line, depth in WINS:
         moves = line.split()
         fen = referee_fen(section, setup)
-        eng, folder = engine(section, depth)
+        answer, thinking = think(section, setup, moves, depth, "strong")
+        # the strong search answered, not the design's (whose lines are its own)
+        if thinking == think(section, setup, moves, depth, "design")[1]:
+            failed.append("%s %s: the design's thinking lines under Search=strong" % (section, setup))
         ref = Referee(section)
         try:
-            eng.send("force")
-            eng.send("setboard " + setup)
-            for m in moves:
-                eng.send(m)
-            eng.send("go")
-            answer = eng.lines_until(ANSWER, 60)[-1]
             legal = ref.legal_moves(moves, fen)
             move = answer.split()[1] if answer.startswith("move ") else answer
             promotion = PROMOTION.get(section, "q")
@@ -207,12 +228,8 @@ def wins():
             print("%s: %s %s" % (section, move, "wins" if ok else "does not win"))
             if not ok:
                 failed.append("%s %s %s: %s does not win by the referee" % (section, fen, line, move))
-            eng.send("quit")
-            eng.close()
         finally:
-            eng.kill()
             ref.close()
-            shutil.rmtree(folder, ignore_errors=True)
     if failed:
         raise Fault("\n".join(failed))
 
