@@ -74,9 +74,12 @@ def think(section, setup, moves, depth, search):
     return lines[-1], thinking
 
 
-def referee_over(ref, moves, fen=None):
-    """None while the referee plays on; else 'draw' or 'decisive' (its score at the end)."""
-    if ref.legal_moves(moves, fen):
+def referee_over(ref, moves, fen=None, legal=None):
+    """None while the referee plays on; else 'draw' or 'decisive' (its score at the end).
+    legal: the referee's legal moves of the position, when already asked."""
+    if legal is None:
+        legal = ref.legal_moves(moves, fen)
+    if legal:
         return None
     ref._position(list(moves), fen)
     ref._send("go depth 1")
@@ -132,8 +135,8 @@ def games(section, count, plies, seed0):
                 eng.send("go")
             fen = note()
             end = "plies"
+            legal = ref.legal_moves(moves)
             while len(moves) < plies:
-                legal = ref.legal_moves(moves)
                 if (len(moves) % 2 == 0) == engine_white:
                     line = eng.lines_until(ANSWER, 60)[-1]
                     if not line.startswith("move "):
@@ -151,7 +154,8 @@ def games(section, count, plies, seed0):
                     eng.send(move)
                 moves.append(move)
                 fen = note()
-                if referee_over(ref, moves):
+                legal = ref.legal_moves(moves)
+                if referee_over(ref, moves, legal=legal):
                     end = judge(eng.lines_until(ANSWER, 60)[-1], fen)
                     break
             print("%s seed %d: %d plies, engine %s, end: %s" % (section, seed, len(moves),
