@@ -3,6 +3,8 @@
 // and the king-move and pawn-shield terms, and reduces every move but a recapture by one
 // iteration. Both print thinking lines and keep to the hard deadline of the engine's
 // thinking; the hint's report root leaves its best move in K and L.
+#include <cstdio>
+
 #include "board.h"
 #include "search.h"
 #include "search_traits.h"
@@ -11,6 +13,26 @@
 
 namespace {
 namespace design = search::single_slot;
+
+// Thinking output of one completed iteration.
+void PrintThinking(int iteration, int best, int bestFrom, int bestTo) {
+  if (UciMode) return UciInfo(iteration - 1, best, bestFrom, bestTo);
+  std::printf("%2d", iteration - 1);
+  if (best > I - M) std::printf("    M%d", I - best);
+  else if (best < M - I) std::printf("   M%d", -I - best);
+  else std::printf("%6d", best);
+  std::printf("%8d %10d %c%c%c%c\n", static_cast<int>(Elapsed(Ticks) / 10), N, FileOf(bestFrom),
+              RankOf(bestFrom), FileOf(bestTo), RankOf(bestTo));
+  std::fflush(stdout);
+}
+// Out of line the search runs fewer instructions (0.6 % in a, 1.3 % in b), except in edition
+// a's profile-guided build, where the profile's own choice runs 1.3 % fewer
+// (docs/benchmark.md).
+[[gnu::noinline, maybe_unused]] void PrintThinkingOutOfLine(int iteration, int best, int bestFrom,
+                                                            int bestTo) {
+  PrintThinking(iteration, best, bestFrom, bestTo);
+}
+constexpr bool ThinkingInline = EditionA && design::ProfileGuided;
 
 struct TraitsAB : OrthodoxTraits {
   using Square = int;
@@ -89,7 +111,9 @@ struct TraitsAB : OrthodoxTraits {
     return design::AfterStop::GoOn;
   }
   static void Reported(const Node &nd) {
-    if (nd.lastTo == ThinkMode && Post) PrintThinking(nd.iteration, nd.best, nd.bestFrom, nd.bestTo);
+    if (nd.lastTo != ThinkMode || !Post) return;
+    if constexpr (ThinkingInline) PrintThinking(nd.iteration, nd.best, nd.bestFrom, nd.bestTo);
+    else PrintThinkingOutOfLine(nd.iteration, nd.best, nd.bestFrom, nd.bestTo);
   }
   // The report call leaves its best move in K and L.
   static void Leave(const Node &nd) {

@@ -8,17 +8,6 @@
 
 bool UciMode;
 
-void PrintThinking(int iteration, int best, int bestFrom, int bestTo) {
-  if (UciMode) return UciInfo(iteration - 1, best, bestFrom, bestTo);
-  std::printf("%2d", iteration - 1);
-  if (best > I - M) std::printf("    M%d", I - best);
-  else if (best < M - I) std::printf("   M%d", -I - best);
-  else std::printf("%6d", best);
-  std::printf("%8d %10d %c%c%c%c\n", static_cast<int>(Elapsed(Ticks) / 10), N, FileOf(bestFrom),
-              RankOf(bestFrom), FileOf(bestTo), RankOf(bestTo));
-  std::fflush(stdout);
-}
-
 void PrintThinkingC(const char *prefix, int iteration, int best, int bestFrom, int bestTo) {
   if (UciMode) {
     // One info line per iteration; the closing tellics line has no counterpart.

@@ -5,8 +5,6 @@
 // A UCI session runs (uci.cpp sets it): its engine prints info lines and no tellics.
 extern bool UciMode;
 
-// The thinking line of a completed iteration (editions a and b).
-void PrintThinking(int iteration, int best, int bestFrom, int bestTo);
 // Edition c's thinking line of a completed iteration, and with the prefix "tellics " the
 // closing line of a thinking call.
 void PrintThinkingC(const char *prefix, int iteration, int best, int bestFrom, int bestTo);
