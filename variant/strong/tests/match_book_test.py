@@ -12,8 +12,8 @@ from referee import SKIP, find_referee, Referee
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOOK = os.path.join(HERE, "..", "..", "..", "tools", "match-book")
-REFEREE_NAMES = {"normal": "chess", "capablanca": "capablanca", "shatranj": "shatranj", "gothic": "gothic",
-                 "courier": "courier"}
+REFEREE_NAMES = {"normal": "chess", "capablanca": "capablanca", "shatranj": "shatranj", "3check": "3check",
+                 "giveaway": "giveaway", "gothic": "gothic", "courier": "courier"}
 # Variants that fairy-stockfish 11.1 does not know, checked by Sjaak II under its own name.
 SJAAK_NAMES = {"berolina": "berolina"}
 SJAAK = "/usr/games/sjaakii"
