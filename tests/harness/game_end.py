@@ -22,6 +22,10 @@ RESULT_LINES = {
     "0-1 {Black wins by extinction}": "extinction",
     "1-0 {White wins by extinction}": "extinction",
 }
+# The referee's names of the sections where a bare king loses: when the engine takes the last
+# piece of the other side and keeps two or more, it waits for the bare side's reply before it
+# announces its win (xboard calls a win claimed before that reply false).
+BARE_KING_LOSES = {"shatranj", "courier"}
 REPETITIONS = 3  # occurrences of a position that make a draw
 FIFTY_MOVES = 100  # half-moves without capture or pawn move that make a draw
 
@@ -74,6 +78,19 @@ def judge_result_line(line, ref, moves, fen, occurrences, fault):
     elif kind == "fifty" and int(fen.split()[4]) < FIFTY_MOVES:
         fault("claims the fifty-move rule at half-move clock %s" % fen.split()[4])
     return kind
+
+
+def bare_before_reply(variant, fen, engine_white):
+    """Whether the engine, White when engine_white, has just bared the other king in a section
+    where that loses, keeping two pieces or more: it then owes no result line until the bare
+    side has replied."""
+    if variant not in BARE_KING_LOSES:
+        return False
+    placement = fen.split()[0]
+    white = sum(c.isalpha() and c.isupper() and c != "K" for c in placement)
+    black = sum(c.isalpha() and c.islower() and c != "k" for c in placement)
+    mine, theirs = (white, black) if engine_white else (black, white)
+    return theirs == 0 and mine >= 2
 
 
 @contextlib.contextmanager

@@ -9,7 +9,8 @@ result line, and every draw it claims must be a true one.
 import random
 
 import pseudo_legal
-from game_end import RESULT_LINES, close_game, game_programs, judge_result_line, position_key
+from game_end import (RESULT_LINES, bare_before_reply, close_game, game_programs, judge_result_line,
+                      position_key)
 from referee import Referee
 from xboard_driver import XBoardProgram
 
@@ -99,11 +100,21 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
     def check_claim(line, fen, key):
         return judge_result_line(line, ref, moves, fen, seen_positions.get(key, 0), fault)
 
-    def expect_result_if_over():
-        """After a move: when the referee says the game is over, the engine must say so."""
+    def expect_result_if_over(engine_moved):
+        """After a move: when the referee says the game is over, the engine must say so (after
+        its own move that bared the other king, it may wait for the bare side's reply)."""
         status = ref.status(moves)
         if status == "ongoing":
             return None
+        if engine_moved and bare_before_reply(variant, note_position_cached[0], not harness_white):
+            try:
+                lines = [l for l in fence(eng) if l.strip()]
+            except TimeoutError as e:
+                fault(str(e))
+            if not lines:
+                return "bare king, the reply due"
+            check_claim(lines[0], *note_position_cached)
+            return status
         line = next_answer()
         check_claim(line, *note_position_cached)
         return status
@@ -181,7 +192,7 @@ def play_xboard_game(argv, seed, plies, *, prelude=("xboard",), setup=("st 1",),
             moves.append(move)
             stats["plies"] += 1
             note_position_cached = note_position()
-            over = expect_result_if_over()
+            over = expect_result_if_over(engine_moved)
             if over:
                 stats["end"] = over
                 break

@@ -105,6 +105,9 @@ int SetBoardFromFen(const char *fen);
 // The game-end test after a move played, for `side`, now to move; when the game has ended its
 // result line is sent. Answers the engine's code: 0 while the game goes on.
 int PrintResult(int side);
+// The same after the engine's own move, which holds back its own bare-king win until the bare
+// side has replied.
+int PrintResultAfterOwnMove(int side);
 
 // ---- the command loop ----
 // Every global of the engine and the front end back to a fresh process's value (the hash table

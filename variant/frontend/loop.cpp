@@ -55,7 +55,7 @@ void EngineMove() {
   if (Resign && Score <= -Threshold) {
     std::printf("resign\n");
     EngineSide = -1;
-  } else if (PrintResult(Side)) {
+  } else if (PrintResultAfterOwnMove(Side)) {
     EngineSide = -1;
   }
 }

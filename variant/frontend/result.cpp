@@ -4,8 +4,8 @@
 
 #include "frontend.h"
 
-int PrintResult(int side) {
-  const int result = GameEnd(side);
+namespace {
+int Announce(int side, int result) {
   switch (result) {
     case DrawByRepetition: std::printf("1/2-1/2 {Draw by repetition}\n"); break;
     case Stalemate: std::printf("1/2-1/2 {Stalemate}\n"); break;
@@ -43,4 +43,18 @@ int PrintResult(int side) {
     default: break;  // the game goes on: nothing is sent
   }
   return result;
+}
+}  // namespace
+
+int PrintResult(int side) { return Announce(side, GameEnd(side)); }
+
+// The engine has just bared the other king and keeps two pieces or more: by the rule the game
+// is over (the bare side cannot bare back), but xboard gives the bare side its reply first and
+// calls a win claimed before it false. The engine waits for that reply (or for the other side
+// to own its loss) and announces the win then, in the game-end test after the reply. Every
+// other result is announced at once.
+int PrintResultAfterOwnMove(int side) {
+  const int result = GameEnd(side);
+  if (result == BareKingWin && BareKingWinner(side) != side) return GameGoesOn;
+  return Announce(side, result);
 }

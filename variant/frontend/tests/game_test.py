@@ -281,6 +281,26 @@ def game_ends(ref):
         expect(s.ask(walk[1]), ["1/2-1/2 {Draw by repetition}"], "kings out: repetition after ply 12")
 
 
+def bare_king_claims():
+    # The engine takes the last piece and keeps two or more: by the referee the game is over at
+    # once (it lists no move after the taking), but xboard gives the bare side its reply and
+    # calls a win claimed before it false. The engine sends its move alone and announces the win
+    # after the reply.
+    for variant, fen, taking, reply, line in [
+            ("shatranj", "4k3/8/8/8/3n4/8/8/R2RK3 w - - 0 1", "d1d4", "e8e7", "1-0 {White wins by bare king}"),
+            ("shatranj", "r2rk3/8/8/8/3N4/8/8/4K3 b - - 0 1", "d8d4", "e1e2", "0-1 {Black wins by bare king}"),
+            ("courier", "5k6/12/12/12/5n6/12/12/R4RK5 w - - 0 1", "f1f4", "f8e8",
+             "1-0 {White wins by bare king}")]:
+        with referee_or_skip(variant) as ref:
+            assert taking in ref.legal_moves([], fen=fen), "%s: %s is illegal" % (fen, taking)
+            expect(ref.legal_moves([taking], fen=fen), [], "%s %s: the referee's game end" % (variant, fen))
+        with Session() as s:
+            s.ask("new", "variant " + variant, "force", "setboard " + fen, "sd 1")
+            lines = s.ask("go")
+            expect(lines, ["move " + taking], "%s %s: the move that bares, no claim yet" % (variant, fen))
+            expect(s.ask(reply), [line], "%s %s: the win after the reply" % (variant, fen))
+
+
 def record_full():
     with Session() as s:
         cycle = ["b1c3", "b8c6", "c3b1", "c6b8"]
@@ -340,6 +360,7 @@ GROUPS = {
     "thinking": thinking,
     "take_back": take_back,
     "game_ends": with_referee(game_ends),
+    "bare_king_claims": bare_king_claims,
     "record_full": record_full,
     "resign_rule": resign_rule,
 }
