@@ -120,11 +120,20 @@ inline int ShapedNextOf = -1;  // the shape (16 x BH + BW) ShapedNext was built 
 inline void BuildShapedNext() {
   for (int q = 0; q < S; q++) {
     int x = q + 1;
-    if ((x & ColumnMask) >= BW) x = (x + 16) & RowMask;
-    if ((x >> 4) >= BH) x = 0;
+    if (ColumnOf(x) >= BW) x = RowStart(x) + Pitch;
+    if (RowOf(x) >= BH) x = 0;
     ShapedNext[q] = static_cast<unsigned char>(x);
   }
-  ShapedNextOf = 16 * BH + BW;
+  ShapedNextOf = 256 * Pitch + 16 * BH + BW;
+}
+
+// Whether a pawn of `side` may not move onto square y: a square of compulsory promotion where
+// the side has lost no piece it could become (only sections with LostPromotion ask).
+inline bool PromotionBarred(int side, int y) {
+  const int role = SquareRole[y];
+  if (!(role & (side ? BlackPromotes : WhitePromotes)) || (role & (side ? BlackMayStay : WhiteMayStay)))
+    return false;
+  return LostPromotionType(side) == 0;
 }
 
 }  // namespace movegen
@@ -153,7 +162,7 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
   // A scan start off the board would never come round again; start at the corner instead.
   if constexpr (Shaped) {
     if (OffSquare[scanStart & 255]) scanStart = 0;
-    if (ShapedNextOf != 16 * BH + BW) BuildShapedNext();
+    if (ShapedNextOf != 256 * Pitch + 16 * BH + BW) BuildShapedNext();
   } else {
     if (OffBoard(scanStart)) scanStart = 0;
     if (NextWidth != BW) BuildNext(BW);
@@ -220,8 +229,10 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           int v = b[t];
           if (g & (v ? RightCapture : RightQuiet)) {
             if (v && (v & BlackBit) == side) break;  // own piece: the ray ends
+            bool barred = false;
+            if constexpr (Shaped) barred = LostPromotion && p <= BlackPawn && PromotionBarred(side, y);
             const Move m{x, y, t, v, u, p, r, skip, G, H, false};
-            if (visitor.Visit(m)) return;
+            if (!barred && visitor.Visit(m)) return;
           }
           // End of the step: decide whether the ray goes on.
           const bool held = v != 0;
@@ -233,7 +244,7 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
             if constexpr (Shaped) {
               // a pawn's double step from a rank behind its second (horde's first) leaves no
               // square to take it en passant on
-              if (p <= BlackPawn && (x >> 4) != (side ? 1 : BH - 2)) skip = S;
+              if (p <= BlackPawn && !(SquareRole[x] & (side ? BlackEnPassant : WhiteEnPassant))) skip = S;
             }
           } else if (!held && (g & RightStop)) {
             v = 1;  // a leaper's ray ends after one step
@@ -331,7 +342,13 @@ inline int PawnGainOf(const Move &m) {
   constexpr int Promotion = 647;
   constexpr int Advance = 64;
   if constexpr (Shaped) {
-    if (SquareRole[m.to] & (m.p == WhitePawn ? WhitePromotes : BlackPromotes)) return Promotion - m.p;
+    if (SquareRole[m.to] & (m.p == WhitePawn ? WhitePromotes : BlackPromotes)) {
+      if (!LostPromotion) return Promotion - m.p;
+      // the pawn becomes the best piece its side has lost (the bonus bit flips as for type 7);
+      // with none lost it stays a pawn
+      const int t = LostPromotionType(m.u & BlackBit);
+      if (t) return Promotion - PromoType + t - m.p;
+    }
   } else if ((m.to + m.r + 1) & S) {
     return Promotion - m.p;
   }

@@ -32,8 +32,12 @@ extern char command[LineSize];                       // its first word
 
 // ---- squares as the interface types them ----
 // A file letter and a rank digit as a square number: (f - 'a') + 16 x (BH - (r - '0')), which
-// on 8 ranks is (f - 'a') + 16 x ('8' - r).
-inline int TypedSquare(int file, int rank) { return file - 'a' + 16 * (BH - (rank - '0')); }
+// on 8 ranks is (f - 'a') + 16 x ('8' - r). On a board of 10 ranks the ranks are the digits 0
+// to 9, on rows of Pitch cells.
+inline int TypedSquare(int file, int rank) {
+  if (Pitch != 16) return file - 'a' + Pitch * (BH - (BH > 9) - (rank - '0'));
+  return file - 'a' + 16 * (BH - (rank - '0'));
+}
 
 // ---- defined 32-bit arithmetic for the sums that wrap by design ----
 inline int AddWrap(int a, int b) {
@@ -55,11 +59,11 @@ int ListVariants(const char *file, char (*names)[NameSize], int max);
 // The types a pawn of the loaded variant may become (bit t for type t).
 extern int PromotionChoices;
 // The rows on which a pawn of the start position, or of a set-up position, keeps its double
-// step: bit r for White's pawns on row r, bit 8 + r for Black's (rank 2 of each side, unless
+// step: bit r for White's pawns on row r, bit 16 + r for Black's (rank 2 of each side, unless
 // the section's doublestep line says otherwise).
 extern int DoubleStepRows;
 inline bool DoubleStepRow(int colour, int sq) {
-  return (DoubleStepRows >> ((colour ? 8 : 0) + (sq >> 4))) & 1;
+  return (DoubleStepRows >> ((colour ? 16 : 0) + RowOf(sq))) & 1;
 }
 
 // ---- hash table ----

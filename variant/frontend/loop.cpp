@@ -18,10 +18,10 @@ bool Running = true;
 
 namespace {
 
-char FileChar(int sq) { return static_cast<char>('a' + (sq & 15)); }
-char RankChar(int sq) { return static_cast<char>('0' + BH - (sq >> 4)); }
+char FileChar(int sq) { return static_cast<char>('a' + ColumnOf(sq & 127)); }
+char RankChar(int sq) { return RankCharOfRow(RowOf(sq & 127)); }
 bool IsFile(unsigned char c) { return c >= 'a' && c <= 'a' + BW - 1; }
-bool IsRank(unsigned char c) { return c >= '1' && c <= '0' + BH; }
+bool IsRank(unsigned char c) { return RowOfRankChar(c) >= 0; }
 
 void EngineMove() {
   if (GamePtr >= HistorySize) {
@@ -65,6 +65,28 @@ bool Promotes() {
   const int p = b[K & 127] & TypeMask;
   if (!b[K & 127] || p > BlackPawn) return false;
   return PromotesOn(p, L & 127);
+}
+
+// A promotion in a section where the pawn may stay a pawn or become only a piece its side has
+// lost: sets PromPiece for the piece named (none named: the pawn stays where it may, else it
+// becomes what the engine's own promotion would make). False when the piece cannot be had.
+bool PromotionRequest(bool named, int promoted) {
+  const int pawn = Side ? BlackPawn : WhitePawn;
+  const bool mayStay = SquareRole[L & 127] & (Side ? BlackMayStay : WhiteMayStay);
+  const int lost = LostPromotion ? LostPromotionType(Side) : PromoType;
+  if (!named) {
+    PromPiece = lost ? PromPieceFor(Side, mayStay ? pawn : lost) : 0;
+    return true;
+  }
+  if (lost == 0) return false;  // nothing to become
+  if (LostPromotion) {
+    int count = 0;
+    for (int q = 0; q < S; q++)
+      if (b[q] && (b[q] & (TypeMask | BlackBit)) == Side + promoted) count++;
+    if (count >= PromotionStock[Side ? 1 : 0][promoted]) return false;
+  }
+  PromPiece = PromPieceFor(Side, promoted);
+  return true;
 }
 
 // A castling of a shuffled start as xboard names it, O-O (towards the last file) or O-O-O
@@ -127,6 +149,10 @@ void UserMove() {
   // a promotion letter may only name a piece that the variant lets a pawn become; without a
   // letter the pawn becomes the piece of type 7, as in the engine's own promotions
   if (named && Promotes() && !(promoted > 0 && ((PromotionChoices >> promoted) & 1))) {
+    std::printf("Illegal move:%s\n", line);
+    return;
+  }
+  if ((LostPromotion || OptionalPromotion) && Promotes() && !PromotionRequest(named, promoted)) {
     std::printf("Illegal move:%s\n", line);
     return;
   }

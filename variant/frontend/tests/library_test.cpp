@@ -103,6 +103,9 @@ const Variant Library[] = {
     // a shuffled start (drawn at the variant command; the description's array here)
     {"fischerandom", FairyBuiltIn, "fischerandom", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
     {"caparandom", FairyBuiltIn, "caparandom", "qrbnac", "RNABQKBCNR", "RNABQKBCNR", 28},
+    // ten ranks: promotion on ranks 8 to 10, optional on 8 and 9, only to a piece lost
+    {"grand", FairyBuiltIn, "grand", "qrbnac",
+     "r8r/1nbqkcabn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKCABN1/R8R", nullptr, 65},
 };
 
 // The sections without a royal piece: the king is an ordinary piece there.
@@ -180,16 +183,21 @@ class LibrarySection : public testing::TestWithParam<Variant> {};
 void ExpectPlacement(const Variant &v) {
   std::vector<std::string> rows(1);
   for (const char *c = v.white; *c; c++) {
-    if (*c == '/') rows.emplace_back();
-    else if (std::isdigit(static_cast<unsigned char>(*c)))
-      rows.back() += std::string(static_cast<size_t>(*c - '0'), '.');
-    else rows.back() += *c;
+    if (*c == '/') {
+      rows.emplace_back();
+    } else if (std::isdigit(static_cast<unsigned char>(*c))) {
+      int run = *c - '0';
+      while (std::isdigit(static_cast<unsigned char>(c[1]))) run = 10 * run + (*++c - '0');
+      rows.back() += std::string(static_cast<size_t>(run), '.');
+    } else {
+      rows.back() += *c;
+    }
   }
   ASSERT_EQ(BH, static_cast<int>(rows.size())) << v.name;
   ASSERT_EQ(BW, static_cast<int>(rows[0].size())) << v.name;
   for (int r = 0; r < BH; r++)
     for (int c = 0; c < BW; c++) {
-      const int code = b[16 * r + c];
+      const int code = b[SquareAt(r, c)];
       const char seen = code == 0     ? '.'
                         : (code & 16) ? static_cast<char>(std::tolower(Letter(code)))
                                       : Letter(code);
