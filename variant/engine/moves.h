@@ -127,10 +127,12 @@ inline void BuildShapedNext() {
   ShapedNextOf = 256 * Pitch + 16 * BH + BW;
 }
 
-// Whether a pawn of `side` may not move onto square y: a square of compulsory promotion where
-// the side has lost no piece it could become (only sections with LostPromotion ask).
-inline bool PromotionBarred(int side, int y) {
+// Whether a pawn of `side` may not move onto square y (holding v): a square of compulsory
+// promotion where the side has lost no piece it could become (only sections with LostPromotion
+// ask). The pawn still attacks the square: taking a royal piece there is never barred.
+inline bool PromotionBarred(int side, int y, int v) {
   const int role = SquareRole[y];
+  if (v && w[v & TypeMask] < 0) return false;
   if (!(role & (side ? BlackPromotes : WhitePromotes)) || (role & (side ? BlackMayStay : WhiteMayStay)))
     return false;
   return LostPromotionType(side) == 0;
@@ -230,7 +232,7 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           if (g & (v ? RightCapture : RightQuiet)) {
             if (v && (v & BlackBit) == side) break;  // own piece: the ray ends
             bool barred = false;
-            if constexpr (Shaped) barred = LostPromotion && p <= BlackPawn && PromotionBarred(side, y);
+            if constexpr (Shaped) barred = LostPromotion && p <= BlackPawn && PromotionBarred(side, y, v);
             const Move m{x, y, t, v, u, p, r, skip, G, H, false};
             if (!barred && visitor.Visit(m)) return;
           }

@@ -68,7 +68,7 @@ const char *ReadPlacement(const char *p, Position &pos) {
       if (t <= BlackPawn) {
         // no pawn on the squares where it would have promoted; in a section of the file's
         // own start format, none on a back rank either
-        if (PromotesOn(t, sq)) return nullptr;
+        if (PromotesOn(t, sq) && !(SquareRole[sq] & (colour ? BlackMayStay : WhiteMayStay))) return nullptr;
         if (!StartGiven && (RowStart(sq) == BackRow(colour) || RowStart(sq) == BackRow(BlackBit - colour)))
           return nullptr;
         if (!DoubleStepRow(colour, sq)) code += MovedBit;

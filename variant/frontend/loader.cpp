@@ -62,6 +62,8 @@ struct Tables {
   signed char startBoard[BoardSquares];
   unsigned char promotionSquare[S];
   unsigned char optionalSquare[S];  // WhiteMayStay / BlackMayStay
+  decltype(o) rowSteps;             // the steps and rights as the lines give them (rows of 16)
+  decltype(of) rowRights;
 };
 
 void TakeTables(Tables &t) {
@@ -70,6 +72,8 @@ void TakeTables(Tables &t) {
   std::memcpy(t.start, oo, sizeof oo);
   std::memcpy(t.steps, o, sizeof o);
   std::memcpy(t.rights, of, sizeof of);
+  std::memcpy(t.rowSteps, RowSteps, sizeof RowSteps);
+  std::memcpy(t.rowRights, RowRights, sizeof RowRights);
   std::memcpy(t.first, od, sizeof od);
   std::memcpy(t.value, w, sizeof w);
   std::memcpy(t.central, centr, sizeof centr);
@@ -100,6 +104,8 @@ void GiveTables(const Tables &t) {
   std::memcpy(oo, t.start, sizeof oo);
   std::memcpy(o, t.steps, sizeof o);
   std::memcpy(of, t.rights, sizeof of);
+  std::memcpy(RowSteps, t.rowSteps, sizeof RowSteps);
+  std::memcpy(RowRights, t.rowRights, sizeof RowRights);
   std::memcpy(od, t.first, sizeof od);
   std::memcpy(w, t.value, sizeof w);
   std::memcpy(centr, t.central, sizeof centr);
@@ -668,6 +674,8 @@ bool TakeOptional(Tables &t) {
 // refused.
 bool TakeTallSteps(Tables &t) {
   const int pitch = PitchFor(t.bh);
+  std::memcpy(t.rowSteps, t.steps, sizeof t.rowSteps);
+  std::memcpy(t.rowRights, t.rights, sizeof t.rowRights);
   if (pitch == 16) return true;
   char size[16];
   std::snprintf(size, sizeof size, "%dx%d", t.bw, t.bh);
@@ -784,6 +792,7 @@ bool ReadPieces(FILE *f, Tables &t) {
 
 }  // namespace
 
+int RowSteps[StepSlots], RowRights[StepSlots];
 bool SectionLoaded = false;
 bool NamePromotion = false;
 int DoubleStepRows = (1 << 6) | (1 << (16 + 1));

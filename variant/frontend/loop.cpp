@@ -37,7 +37,7 @@ void EngineMove() {
   N = 0;
   signed char pawnBefore[BoardSquares];  // the board before the move: was the moving piece a pawn
   std::memcpy(pawnBefore, b, sizeof pawnBefore);
-  if (ThinkAndPlayChosen() != I) {
+  if (ThinkAndPlayForSection() != I) {
     // no move played: mated or stalemated, or the search found nothing it would play
     if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
     EngineSide = -1;
@@ -65,28 +65,6 @@ bool Promotes() {
   const int p = b[K & 127] & TypeMask;
   if (!b[K & 127] || p > BlackPawn) return false;
   return PromotesOn(p, L & 127);
-}
-
-// A promotion in a section where the pawn may stay a pawn or become only a piece its side has
-// lost: sets PromPiece for the piece named (none named: the pawn stays where it may, else it
-// becomes what the engine's own promotion would make). False when the piece cannot be had.
-bool PromotionRequest(bool named, int promoted) {
-  const int pawn = Side ? BlackPawn : WhitePawn;
-  const bool mayStay = SquareRole[L & 127] & (Side ? BlackMayStay : WhiteMayStay);
-  const int lost = LostPromotion ? LostPromotionType(Side) : PromoType;
-  if (!named) {
-    PromPiece = lost ? PromPieceFor(Side, mayStay ? pawn : lost) : 0;
-    return true;
-  }
-  if (lost == 0) return false;  // nothing to become
-  if (LostPromotion) {
-    int count = 0;
-    for (int q = 0; q < S; q++)
-      if (b[q] && (b[q] & (TypeMask | BlackBit)) == Side + promoted) count++;
-    if (count >= PromotionStock[Side ? 1 : 0][promoted]) return false;
-  }
-  PromPiece = PromPieceFor(Side, promoted);
-  return true;
 }
 
 // A castling of a shuffled start as xboard names it, O-O (towards the last file) or O-O-O
@@ -261,6 +239,28 @@ const Command Commands[] = {
 };
 
 }  // namespace
+
+// A promotion in a section where the pawn may stay a pawn or become only a piece its side has
+// lost: sets PromPiece for the piece named (none named: the pawn stays where it may, else it
+// becomes what the engine's own promotion would make). False when the piece cannot be had.
+bool PromotionRequest(bool named, int promoted) {
+  const int pawn = Side ? BlackPawn : WhitePawn;
+  const bool mayStay = SquareRole[L & 127] & (Side ? BlackMayStay : WhiteMayStay);
+  const int lost = LostPromotion ? LostPromotionType(Side) : PromoType;
+  if (!named) {
+    PromPiece = lost ? PromPieceFor(Side, mayStay ? pawn : lost) : 0;
+    return true;
+  }
+  if (lost == 0) return false;  // nothing to become
+  if (LostPromotion) {
+    int count = 0;
+    for (int q = 0; q < S; q++)
+      if (b[q] && (b[q] & (TypeMask | BlackBit)) == Side + promoted) count++;
+    if (count >= PromotionStock[Side ? 1 : 0][promoted]) return false;
+  }
+  PromPiece = PromPieceFor(Side, promoted);
+  return true;
+}
 
 // After a move D has played: record it with its promotion choice, flip the side to move and
 // store the snapshot.

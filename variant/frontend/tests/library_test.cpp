@@ -813,6 +813,43 @@ TEST_P(LibraryShuffle, AgreesWithFairyStockfish) {
 }
 INSTANTIATE_TEST_SUITE_P(Shuffled, LibraryShuffle, testing::Values("fischerandom", "caparandom"));
 
+// Grand's promotions: optional on ranks 8 and 9, compulsory on 10, only to a piece the side
+// has lost. With nothing lost a pawn stays a pawn on ranks 8 and 9 and cannot step onto rank 10;
+// with pieces lost it may become one of them (and stay, short of rank 10). Black's pawns have
+// lost pieces to become in every position, some by capturing on rank 2. Legal moves and perft
+// against fairy-stockfish, and along random games from each position the legal moves at every
+// ply, as pieces come back and are lost again.
+TEST(LibraryGrand, PromotesToLostPiecesOnly) {
+  vt::Referee ref("grand", "");
+  REFEREE_OR_SKIP(ref);
+  Load(Section("grand"));
+  const char *const positions[] = {
+      "r3k4r/2P7/3P6/4P5/10/10/6p3/7p2/1NBQKCABN1/R8R w - - 0 1",
+      "r3k4r/2P7/3P6/4P5/10/10/6p3/7p2/1NBQKCABN1/R8R b - - 0 1",
+      "r3k4r/2P7/3P6/4P5/10/10/6p3/7p2/1NB1KCABN1/R9 w - - 0 1",
+      "r3k4r/2P1P5/3P6/4P5/10/10/6p3/7p2/1N2KC1BN1/R9 w - - 0 1",
+  };
+  for (const char *fen : positions) {
+    vt::NewGame();
+    ASSERT_EQ(SetBoardFromFen((std::string(" ") + fen).c_str()), 1) << fen;
+    ASSERT_EQ(vt::LegalMoves("qrbnac"), ref.Legal("", fen)) << fen;
+    ASSERT_EQ(vt::Perft(2, "qrbnac"), ref.Perft("", 2, fen)) << fen;
+    std::mt19937 rng(7);
+    std::string moves;
+    for (int ply = 0; ply < (Sanitized() ? 6 : 16); ply++) {
+      const std::vector<std::string> expected = ref.Legal(moves, fen);
+      if (expected.empty()) break;
+      ASSERT_EQ(vt::LegalMoves("qrbnac"), expected) << fen << " moves " << moves;
+      // promotions first, so that pieces come back on the board
+      std::string m = expected[rng() % expected.size()];
+      for (const std::string &e : expected)
+        if (std::isalpha(static_cast<unsigned char>(e.back())) && rng() % 2) m = e;
+      ASSERT_TRUE(vt::Play(m)) << fen << " " << m << " after " << moves;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+}
+
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;
   for (const Variant &v : Library)
