@@ -124,7 +124,7 @@ inline void BuildShapedNext() {
     if (RowOf(x) >= BH) x = 0;
     ShapedNext[q] = static_cast<unsigned char>(x);
   }
-  ShapedNextOf = 256 * Pitch + 16 * BH + BW;
+  ShapedNextOf = 16 * BH + BW;  // the height decides the rows' cells (PitchFor)
 }
 
 // Whether a pawn of `side` may not move onto square y (holding v): a square of compulsory
@@ -153,7 +153,9 @@ inline bool Virgin(int u, int p, int x, int side) {
 // Scan all moves of `side`, starting at square `scanStart`. With `hashFirst` set, the first
 // piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
 // rights), then starts over with its normal steps. Shaped: the loop of a shaped board.
-template <bool Shaped, class Visitor>
+// Barring: the loop tests the squares a pawn may not move onto (LostPromotion); the search of
+// a section without rules of ExtraRules, which LostPromotion is counted among, leaves it out.
+template <bool Shaped, class Visitor, bool Barring = true>
 inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
                         Visitor &visitor) {
   using namespace movegen;
@@ -164,7 +166,7 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
   // A scan start off the board would never come round again; start at the corner instead.
   if constexpr (Shaped) {
     if (OffSquare[scanStart & 255]) scanStart = 0;
-    if (ShapedNextOf != 256 * Pitch + 16 * BH + BW) BuildShapedNext();
+    if (ShapedNextOf != 16 * BH + BW) BuildShapedNext();
   } else {
     if (OffBoard(scanStart)) scanStart = 0;
     if (NextWidth != BW) BuildNext(BW);
@@ -229,12 +231,15 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           int t = y;
           if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
           int v = b[t];
+          if constexpr (Shaped) {
+            // a square a pawn may not move onto ends its ray (it is a promotion square, and no
+            // ray of a pawn goes on from one)
+            if (Barring && p <= BlackPawn && LostPromotion && PromotionBarred(side, y, v)) break;
+          }
           if (g & (v ? RightCapture : RightQuiet)) {
             if (v && (v & BlackBit) == side) break;  // own piece: the ray ends
-            bool barred = false;
-            if constexpr (Shaped) barred = LostPromotion && p <= BlackPawn && PromotionBarred(side, y, v);
             const Move m{x, y, t, v, u, p, r, skip, G, H, false};
-            if (!barred && visitor.Visit(m)) return;
+            if (visitor.Visit(m)) return;
           }
           // End of the step: decide whether the ray goes on.
           const bool held = v != 0;
@@ -246,7 +251,10 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
             if constexpr (Shaped) {
               // a pawn's double step from a rank behind its second (horde's first) leaves no
               // square to take it en passant on
-              if (p <= BlackPawn && !(SquareRole[x] & (side ? BlackEnPassant : WhiteEnPassant))) skip = S;
+              // (on rows of 16 cells the rows tell; the table, where the rows are shorter)
+              if (p <= BlackPawn && ((x >> 4) != (side ? 1 : BH - 2) || Pitch != 16) &&
+                  !(SquareRole[x] & (side ? BlackEnPassant : WhiteEnPassant)))
+                skip = S;
             }
           } else if (!held && (g & RightStop)) {
             v = 1;  // a leaper's ray ends after one step
@@ -339,13 +347,15 @@ inline void MakeMove(const Move &m, int side) {
 // The pawn gain of a move: 647 - p when the pawn reaches the last row (it becomes type 7 with
 // bit 7 of the bonus counter flipped), 64 when a moved pawn reaches rows 1, 2, 5 or 6, else 0.
 // On a shaped board the promotion squares are the section's (SquareRole).
-template <bool Shaped>
+// Lost: the section may limit promotion to lost pieces (the search of the sections with rules
+// of ExtraRules, which LostPromotion is counted among; the others leave the test out).
+template <bool Shaped, bool Lost = true>
 inline int PawnGainOf(const Move &m) {
   constexpr int Promotion = 647;
   constexpr int Advance = 64;
   if constexpr (Shaped) {
     if (SquareRole[m.to] & (m.p == WhitePawn ? WhitePromotes : BlackPromotes)) {
-      if (!LostPromotion) return Promotion - m.p;
+      if (!Lost || !LostPromotion) return Promotion - m.p;
       // the pawn becomes the best piece its side has lost (the bonus bit flips as for type 7);
       // with none lost it stays a pawn
       const int t = LostPromotionType(m.u & BlackBit);

@@ -154,8 +154,10 @@ void GiveTables(const Tables &t) {
   RoyalFree = 1;
   for (int k = 1; k <= t.typesRead; k++)
     if (w[k] < 0) RoyalFree = 0;
-  ExtraRules =
-      GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || t.allCaptured || RoyalFree;
+  // promotion to a lost piece bars squares to the pawns: the search of the sections with rules
+  // of their own tests them
+  ExtraRules = GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || t.allCaptured ||
+               RoyalFree || t.lostPromotion;
   StartGiven = t.startGiven;
   DoubleStepRows = t.doubleStepRows;
   if (t.startGiven) std::memcpy(StartBoard, t.startBoard, sizeof StartBoard);

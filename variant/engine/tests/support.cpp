@@ -24,6 +24,7 @@ void LoadDescription(const std::string &text) {
   std::string item;
   in >> item;
   std::sscanf(item.c_str(), "%dx%d", &BW, &BH);
+  Pitch = PitchFor(BH);
   for (int c = 0; c < BW; c++) in >> oo[c];
   for (int c = 0; c < BW; c++) in >> oo[16 + c];
   std::memset(piecetype, 0, sizeof piecetype);

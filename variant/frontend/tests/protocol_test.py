@@ -132,7 +132,7 @@ def start_up_files():
         ("11 ranks", ("16",), {"vrnx.ini": VERSION + "8x11\n" + ORTHODOX}, "telluser unsupported board size 8x11"),
         ("10 ranks of 11 files", ("16",), {"vrnx.ini": VERSION + "11x10\n" + ORTHODOX},
          "telluser unsupported board size 11x10"),
-        ("castling on 10 ranks", ("16",), {"vrnx.ini": VERSION + "8x10\n" + ORTHODOX},
+        ("castling on 10 ranks", ("16",), {"vrnx.ini": VERSION + "8x10\n" + ORTHODOX.split("\n", 1)[1]},
          "telluser board 8x10: castling is not played on more than 8 ranks"),
         ("no files", ("16",), {"vrnx.ini": VERSION + "0x8\n"}, "telluser unsupported board size 0x8"),
         ("width only", ("16",), {"vrnx.ini": VERSION + "9x\n"}, "telluser unsupported board size 9x8"),
