@@ -102,7 +102,14 @@ ORTHODOX_INSUFFICIENT_MATERIAL_DRAW = False
 #   fairy-stockfish's shatranj with chaturanga's start position, counts it a loss. Sjaak II's
 #   king also has an initial knight leap and its pawns promote to the piece of their file;
 #   the engine's chaturanga has neither (fairy-stockfish's rules).
+#   It refuses the block and stays in the position before it (the referee comparison sees the
+#   refusal by a ping after every move, and plays on only with moves Sjaak II follows).
+# - schoolbook castles as Capablanca's game (three squares either way). Sjaak II, the only
+#   referee that knows the name, castles "flexibly" (f1 to h1 or i1 with j1, to b1, c1 or d1
+#   with a1); fairy-stockfish's own variants and this engine's description have one castling
+#   per direction, so no referee settles it.
 VORNIX_LIBRARY_SJAAK_NIGHTRIDER_BLOCK = True
+VORNIX_LIBRARY_SCHOOLBOOK_SJAAK_CASTLING = "flexible: f1-h1/i1 with j1, f1-b1/c1/d1 with a1"
 VORNIX_LIBRARY_BARE_KING_DRAWS = ("chaturanga",)
 
 # Shipped variants without referee games through the protocol, and why.

@@ -140,6 +140,15 @@ inline bool PromotionBarred(int side, int y, int v) {
 
 }  // namespace movegen
 
+// Whether a pawn of type p on square x reaches y by one of its quiet-only steps: such a move
+// onto the skip square of a double step (a berolina pawn's diagonal move) is no e.p. capture.
+inline bool QuietPawnStep(int p, int x, int y) {
+  for (int j = od[p] + 1; o[j]; j++)
+    if ((of[j] & (RightCapture | RightQuiet)) == RightQuiet && ((x + o[j]) & movegen::ByteMask) == y)
+      return true;
+  return false;
+}
+
 // Whether the piece u (type p) on square x still has its pass-through step: it has not moved;
 // on a shaped board a pawn has it on the squares of its side's double-step ranks.
 template <bool Shaped>
@@ -192,7 +201,7 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           if (OffBoardOf<Shaped>(y)) continue;
           if (castleTest && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           int t = y;
-          if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
+          if (p <= BlackPawn && y == epSquare && !QuietPawnStep(p, x, y)) t = lastTo & 127;
           const int v = b[t];
           if (v && (v & BlackBit) == side) continue;
           const Move m{x, y, t, v, u, p, o[j], S, S, S, true};
@@ -227,9 +236,10 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           }
           // A capture-capable ray reaching the castled king's squares refutes the castling.
           if (castleTest && (g & RightCapture) && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
-          // A pawn move onto the skip square of a double step captures the pawn beside it.
+          // A pawn's capture onto the skip square of a double step takes the pawn beside it;
+          // a quiet step there (a berolina pawn's diagonal move) takes nothing.
           int t = y;
-          if (p <= BlackPawn && y == epSquare) t = lastTo & 127;
+          if (p <= BlackPawn && y == epSquare && (g & RightCapture)) t = lastTo & 127;
           int v = b[t];
           if constexpr (Shaped) {
             // a square a pawn may not move onto ends its ray (it is a promotion square, and no

@@ -189,7 +189,8 @@ bool ReadCount(const char *&p, int &value) {
 
 // The pieces a game of this variant can have: its royal pieces as at the start, at most its
 // pawns, and of every other type at most its start number plus what the missing pawns can have
-// become.
+// become. Type 3 is a king to be kept only where it is royal: where the king is an ordinary
+// piece (antichess) it can be taken, and in kinglet type 3 is the queen.
 bool CountsFit(const Position &pos) {
   for (int colour = 0; colour <= BlackBit; colour += BlackBit) {
     const int *count = pos.count[ColourIndex(colour)];
@@ -203,7 +204,7 @@ bool CountsFit(const Position &pos) {
       for (int c = 0; c < BW; c++) start[oo[(colour == 0 ? 0 : 16) + c] & TypeMask] += 1;
     }
     const int pawns = count[colour == 0 ? WhitePawn : BlackPawn];
-    if ((start[KingType] > 0 && count[KingType] == 0) || pawns > startPawns) return false;
+    if ((w[KingType] < 0 && start[KingType] > 0 && count[KingType] == 0) || pawns > startPawns) return false;
     int promoted = 0;
     for (int t = KingType; t < MaxTypes; t++) {
       if (w[t] < 0) {

@@ -6,7 +6,10 @@
 // - pawns (types 1 and 2): advance, passed, doubled and isolated pawns;
 // - royal pieces: a pawn shield and the enemy pieces close by in the middle game, the
 //   centre in the end game;
-// - the two phases blended by the pieces' material left against the start position's.
+// - the two phases blended by the pieces' material left against the start position's;
+// - the section's rules beyond mate: a royal piece's distance to its goal squares, the checks
+//   each side still has to give, the last piece of a type that must not die out, and in a game
+//   where the side that loses everything wins, the material counted the other way round.
 #include <algorithm>
 #include <cstring>
 
@@ -46,6 +49,57 @@ inline int Advance(int col, int r) { return col == 0 ? std::max(0, BH - 2 - r) :
 
 constexpr int PassedMg[12] = {0, 5, 10, 15, 25, 40, 60, 80, 100, 120, 140, 160};
 constexpr int PassedEg[12] = {0, 10, 20, 35, 55, 85, 120, 150, 180, 210, 240, 270};
+
+// Rules beyond mate.
+constexpr int FarGoal = 12;
+unsigned char GoalDistance[2][BoardSquares];  // king steps from each square to the colour's goal
+// A royal piece's distance to its goal: 0 ends the game, 1 wins next move unless stopped.
+constexpr int GoalTerm[FarGoal + 1] = {0, 260, 150, 90, 55, 32, 18, 10, 5, 2, 0, 0, 0};
+// Checks still to give: one more wins.
+constexpr int ChecksTerm[6] = {0, 320, 130, 55, 25, 10};
+constexpr int LastOfType = 120;  // the last piece of a type that must not die out
+
+void PrepareGoals() {
+  for (int col = 0; col < 2; col++)
+    for (int q = 0; q < BoardSquares; q++) {
+      int best = FarGoal;
+      for (int g = 0; g < S; g++) {
+        if (!(Goal[g] & (col ? GoalBlack : GoalWhite))) continue;
+        const int d = std::max(std::abs((g >> 4) - (q >> 4)), std::abs((g & 15) - (q & 15)));
+        best = std::min(best, d);
+      }
+      GoalDistance[col][q] = static_cast<unsigned char>(best);
+    }
+}
+
+// The terms of the rules beyond mate, from White's view; material[]: the non-royal pieces'
+// values of each colour.
+int RuleTerms(int white, const int material[2]) {
+  // Where losing every piece wins, material counts for the other side.
+  if (ForcedCapture && StalemateScore == StalemateWon) white = material[1] - material[0];
+  if (CheckLimit) {
+    for (int col = 0; col < 2; col++) {
+      const int left = std::clamp(CheckLimit - ChecksGiven[col], 0, 5);
+      white += (col ? -1 : 1) * ChecksTerm[left];
+    }
+  }
+  if (GoalRule || (ExtinctionTypes[0] | ExtinctionTypes[1])) {
+    int count[2][MaxTypes] = {};
+    for (int r = 0; r < BH; r++)
+      for (int c = 0; c < BW; c++) {
+        const int q = 16 * r + c, code = b[q];
+        if (!code) continue;
+        const int col = (code & BlackBit) ? 1 : 0;
+        count[col][code & TypeMask]++;
+        if (GoalRule && w[code & TypeMask] < 0) white += (col ? -1 : 1) * GoalTerm[GoalDistance[col][q]];
+      }
+    for (int col = 0; col < 2; col++)
+      for (int t = 1; t < MaxTypes; t++)
+        if (((ExtinctionTypes[col] >> t) & 1) && count[col][t] == ExtinctionCount + 1)
+          white -= (col ? -1 : 1) * LastOfType;
+  }
+  return white;
+}
 
 }  // namespace
 
@@ -107,10 +161,12 @@ void Prepare() {
       if (t > BlackPawn && w[t] > 0) PhaseFull += w[t];
     }
   if (PhaseFull <= 0) PhaseFull = 1;
+  if (GoalRule) PrepareGoals();
 }
 
 int Evaluate(int side) {
   int mg[2] = {0, 0}, eg[2] = {0, 0};
+  int material[2] = {0, 0};
   int phase = 0;
   // Pawns per file, and the lowest and highest row of each colour's pawns per file.
   int files[2][16] = {};
@@ -136,6 +192,7 @@ int Evaluate(int side) {
       }
       mg[col] += w[t];
       eg[col] += w[t];
+      material[col] += w[t];
       if (IsPawn(t)) {
         files[col][c]++;
         if (pawns[col] < 64) pawnSq[col][pawns[col]++] = q;
@@ -206,7 +263,8 @@ int Evaluate(int side) {
     }
   phase = std::min(phase, PhaseFull);
   const int p = phase * PhaseScale / PhaseFull;
-  const int white = ((mg[0] - mg[1]) * p + (eg[0] - eg[1]) * (PhaseScale - p)) / PhaseScale;
+  int white = ((mg[0] - mg[1]) * p + (eg[0] - eg[1]) * (PhaseScale - p)) / PhaseScale;
+  if (ExtraRules) white = RuleTerms(white, material);
   return (side ? -white : white) + Tempo;
 }
 

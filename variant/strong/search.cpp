@@ -14,6 +14,7 @@
 
 #include "eval.h"
 #include "moves.h"
+#include "rules.h"
 #include "strong.h"
 #include "strong_eval.h"
 #include "vornix.h"
@@ -54,6 +55,7 @@ int Reduction[64][64];
 uint64_t PieceKey[32][BoardSquares];
 uint64_t SideKey;
 uint64_t SkipKey[BoardSquares + 1];
+uint64_t CheckKey[16][16];  // the checks given by White and by Black
 
 uint64_t Mix(uint64_t &state) {
   uint64_t z = (state += 0x9e3779b97f4a7c15ull);
@@ -71,6 +73,8 @@ void InitKeys() {
   for (int q = 0; q < BoardSquares; q++) SkipKey[q] = Mix(state);
   SkipKey[BoardSquares] = 0;
   SideKey = Mix(state);
+  for (auto &row : CheckKey)
+    for (uint64_t &k : row) k = Mix(state);
   for (int d = 1; d < 64; d++)
     for (int m = 1; m < 64; m++) Reduction[d][m] = static_cast<int>(0.75 + std::log(d) * std::log(m) / 2.25);
   done = true;
@@ -107,7 +111,10 @@ struct Generate {
   int n = 0;
   bool illegal = false;
   bool capturesOnly = false;
-  void CastleAttack() { illegal = true; }
+  // Without a royal piece a castling may cross attacked squares, as D has it.
+  void CastleAttack() {
+    if (!RoyalFree) illegal = true;
+  }
   bool Visit(const Move &m) {
     if (m.v && w[m.v & TypeMask] < 0) {
       illegal = true;
@@ -118,6 +125,15 @@ struct Generate {
     return false;
   }
 };
+
+// Forced capture: when the list holds a capture (an e.p. one included), only the captures are
+// moves. Answers the moves left.
+inline int KeepCaptures(Move *list, int n) {
+  int k = 0;
+  for (int i = 0; i < n; i++)
+    if (list[i].v) list[k++] = list[i];
+  return k ? k : n;
+}
 
 struct RoyalAttack {
   bool hit = false;
@@ -207,7 +223,127 @@ int BareKing(int side, int ply, bool &decided) {
   return sign * (Mate - ply);
 }
 
-inline int StalemateValue(int ply) { return StalemateScore == StalemateLost ? -(Mate - ply) : 0; }
+inline int StalemateValue(int ply) {
+  if (StalemateScore == StalemateLost) return -(Mate - ply);
+  if (StalemateScore == StalemateWon) return Mate - ply;
+  return 0;
+}
+
+// ---- the rules beyond mate ----
+// The position a move has led to may end the game before any move of its own, as D judges it:
+// a check the section forbids makes the move illegal; the mover's royal piece on its goal, the
+// check that wins, a type gone extinct end the game once the move is known to be legal. A check
+// that counts is counted for the search below.
+constexpr int RulesGoOn = 0, RulesEnded = 1, RulesCountCheck = 2;
+
+// The royal piece of the side that moved stands on its goal, and `side` has one move to answer
+// with its own: the game ends after that move, drawn if the answer reaches the goal, lost for
+// `side` if not (a side without a legal move is stalemated). Answers the score at the node, or
+// Illegal when the move that led here was illegal.
+int AnswerGoal(int side, int epSquare, int lastTo, int ply) {
+  Generate g{Moves[ply]};
+  ScanMoves(side, epSquare, lastTo, 0, false, 0, g);
+  if (g.illegal) return Illegal;
+  const int mine = side ? GoalBlack : GoalWhite;
+  const uint64_t key = Key;
+  bool any = false, reached = false;
+  for (int i = 0; i < g.n && !reached; i++) {
+    const Move m = g.list[i];
+    Make(m, side);
+    const bool legal = !(NoCheck && rules::CanTakeRoyal(side)) &&
+                       (RoyalFree || !rules::Refuted(BlackBit - side, m.skip, m.to));
+    if (legal) {
+      any = true;
+      reached = rules::OnGoal() & mine;
+    }
+    Unmake(m, side, key);
+  }
+  if (reached) return 0;
+  if (!any) return InCheck(side) ? -(Mate - ply) : StalemateValue(ply);
+  return -(Mate - ply - 1);
+}
+
+int RuleEnd(int side, int epSquare, int lastTo, int ply, int &score) {
+  constexpr int Lost = 1, Won = 2, Drawn = 3;
+  const int mover = BlackBit - side;
+  bool check = false;
+  if (CheckLimit || NoCheck) {
+    check = rules::CanTakeRoyal(mover);
+    if (check && NoCheck) {
+      score = Illegal;
+      return RulesEnded;
+    }
+  }
+  int verdict = 0;
+  if (GoalRule) {
+    const int on = rules::OnGoal();
+    const int mine = side ? GoalBlack : GoalWhite, theirs = mover ? GoalBlack : GoalWhite;
+    if ((on & mine) && (on & theirs)) {
+      verdict = Drawn;
+    } else if (on & theirs) {
+      if (!GoalAnswer) {
+        verdict = Lost;
+      } else {
+        // the game goes on for the one move of the answer, which ends it either way
+        score = AnswerGoal(side, epSquare, lastTo, ply);
+        return RulesEnded;
+      }
+    } else if (on & mine) {
+      verdict = Won;
+    }
+  }
+  if (!verdict && check && CheckLimit && ChecksGiven[mover ? 1 : 0] + 1 >= CheckLimit) verdict = Lost;
+  if (!verdict && (ExtinctionTypes[0] | ExtinctionTypes[1])) {
+    const int gone = rules::Extinct();
+    if (gone & (side ? 2 : 1)) verdict = Lost;
+    else if (gone) verdict = Won;
+  }
+  if (verdict) {
+    // the move that led here must have been legal (a castling too)
+    if (!RoyalFree && rules::Refuted(side, epSquare, lastTo)) score = Illegal;
+    else score = verdict == Lost ? -(Mate - ply) : verdict == Won ? Mate - ply : 0;
+    return RulesEnded;
+  }
+  return check && CheckLimit ? RulesCountCheck : RulesGoOn;
+}
+
+// A node of the search under the section's rules: the game end of the position first, then the
+// node itself (body), with the check that led here counted while it runs. A null move's child
+// (lastTo NullSquare) stands where its parent stood and is not judged again.
+template <class Body>
+inline int UnderRules(int side, int epSquare, int lastTo, int ply, Body body) {
+  if (!ExtraRules || (lastTo & NullSquare)) return body();
+  int score = 0;
+  const int outcome = RuleEnd(side, epSquare, lastTo, ply, score);
+  if (outcome == RulesEnded) return score;
+  if (outcome == RulesGoOn) return body();
+  int &given = ChecksGiven[side ? 0 : 1];
+  given++;
+  const int s = body();
+  given--;
+  return s;
+}
+
+// The table key's part of the checks given so far, where checks count.
+inline uint64_t ChecksPart() {
+  if (!CheckLimit) return 0;
+  return CheckKey[ChecksGiven[0] & 15][ChecksGiven[1] & 15];
+}
+
+// The quiet moves the capture search also tries at its first ply, where a rule makes them win
+// at once: the royal piece stepping onto its goal, or the check that wins.
+inline bool WinningQuietsMatter(int side) {
+  return GoalRule || (CheckLimit && ChecksGiven[side ? 1 : 0] + 1 >= CheckLimit);
+}
+
+bool WinsAtOnce(const Move &m, int side) {
+  if (GoalRule && w[m.p] < 0 && !m.land && (Goal[m.to] & (side ? GoalBlack : GoalWhite))) return true;
+  if (!CheckLimit) return false;
+  MakeMove(m, side);
+  const bool check = rules::CanTakeRoyal(side);
+  UnmakeMove(m, side);
+  return check;
+}
 
 // ---- the static exchange evaluation ----
 struct LeastAttacker {
@@ -300,20 +436,36 @@ inline void PickNext(int ply, int i, int n) {
 }
 
 // ---- the capture search ----
-int Quiesce(int side, int alpha, int beta, int epSquare, int lastTo, int ply) {
+// Plies of the capture search in which a capture that the section forces is searched without
+// standing pat (the side cannot decline it); deeper, the static score stands again.
+constexpr int ForcedPlies = 6;
+
+int Quiesce(int side, int alpha, int beta, int epSquare, int lastTo, int ply, int qply);
+
+// The capture search at a node (qply: its ply in the capture search).
+int QuiesceNode(int side, int alpha, int beta, int epSquare, int lastTo, int ply, int qply) {
   CountNode();
   Generate g{Moves[ply]};
-  g.capturesOnly = true;
+  const bool quiets = ExtraRules && qply == 0 && WinningQuietsMatter(side);
+  g.capturesOnly = !quiets;
   ScanMoves(side, epSquare, lastTo, 0, false, 0, g);
   if (g.illegal) return Illegal;
   if (Stop) return 0;
+  bool forced = false;
+  if (ForcedCapture) {
+    g.n = KeepCaptures(g.list, g.n);
+    forced = g.n > 0 && g.list[0].v && qply < ForcedPlies;
+  }
   bool decided;
   const int bare = BareKing(side, ply, decided);
   if (decided) return bare;
+  // A side without any piece has no move: stalemate, as the section scores it.
+  if (RoyalFree && Count[Colour(side)] == 0) return StalemateValue(ply);
   const int stand = eval::Evaluate(side);
-  if (stand >= beta || ply >= MaxPly) return stand;
-  if (stand > alpha) alpha = stand;
-  int best = stand;
+  if (!forced && (stand >= beta || ply >= MaxPly)) return stand;
+  if (ply >= MaxPly) return stand;
+  if (!forced && stand > alpha) alpha = stand;
+  int best = forced ? -Infinite : stand;
   const int n = g.n;
   ScoreMoves(ply, n, 0, side, false);
   const uint64_t key = Key;
@@ -321,12 +473,14 @@ int Quiesce(int side, int alpha, int beta, int epSquare, int lastTo, int ply) {
     PickNext(ply, i, n);
     const Move m = Moves[ply][i];
     const int victim = m.v ? eval::Value(m.v & TypeMask) : 0;
-    if (!Promotes(m)) {
+    if (quiets && !m.v && !Promotes(m)) {
+      if (!WinsAtOnce(m, side)) continue;
+    } else if (!Promotes(m) && !forced) {
       if (stand + victim + 200 <= alpha) continue;  // delta: even the victim cannot raise alpha
       if (victim < eval::Value(m.p) && See(m, side) < 0) continue;
     }
     Make(m, side);
-    const int s = -Quiesce(BlackBit - side, -beta, -alpha, m.skip, m.to, ply + 1);
+    const int s = -Quiesce(BlackBit - side, -beta, -alpha, m.skip, m.to, ply + 1, qply + 1);
     Unmake(m, side, key);
     if (s == -Illegal) continue;
     if (Stop) return 0;
@@ -338,17 +492,28 @@ int Quiesce(int side, int alpha, int beta, int epSquare, int lastTo, int ply) {
       }
     }
   }
-  return best;
+  return best == -Infinite ? stand : best;
+}
+
+int Quiesce(int side, int alpha, int beta, int epSquare, int lastTo, int ply, int qply) {
+  return UnderRules(side, epSquare, lastTo, ply,
+                    [&] { return QuiesceNode(side, alpha, beta, epSquare, lastTo, ply, qply); });
 }
 
 // ---- the full-width search ----
-int Search(int side, int alpha, int beta, int depth, int epSquare, int lastTo, int ply, bool nullOk) {
-  if (depth <= 0) return Quiesce(side, alpha, beta, epSquare, lastTo, ply);
+// The null move is no test where passing would break a rule: a capture that must be made.
+inline bool NullAllowed() { return !ForcedCapture; }
+
+int Search(int side, int alpha, int beta, int depth, int epSquare, int lastTo, int ply, bool nullOk);
+
+int SearchNode(int side, int alpha, int beta, int depth, int epSquare, int lastTo, int ply, bool nullOk) {
+  if (depth <= 0) return QuiesceNode(side, alpha, beta, epSquare, lastTo, ply, 0);
   CountNode();
   Generate g{Moves[ply]};
   ScanMoves(side, epSquare, lastTo, 0, false, 0, g);
   if (g.illegal) return Illegal;
   if (Stop) return 0;
+  if (ForcedCapture) g.n = KeepCaptures(g.list, g.n);
   const bool pv = beta - alpha > 1;
   KeyPath[PathBase + ply] = Key;
   if (ply > 0) {
@@ -363,7 +528,7 @@ int Search(int side, int alpha, int beta, int depth, int epSquare, int lastTo, i
   }
   if (ply >= MaxPly) return eval::Evaluate(side);
 
-  const uint64_t tkey = Key ^ SkipPart(epSquare);
+  const uint64_t tkey = Key ^ SkipPart(epSquare) ^ ChecksPart();
   Entry &e = Slot(tkey);
   int hashMove = 0;
   if (e.key == tkey) {
@@ -381,12 +546,12 @@ int Search(int side, int alpha, int beta, int depth, int epSquare, int lastTo, i
     // Reverse futility: far above beta at a shallow node.
     if (depth <= 6 && staticEval - 85 * depth >= beta) return staticEval;
     // Null move: the opponent moves twice; not for a side with pawns and royal pieces alone.
-    if (nullOk && depth >= 2 && staticEval >= beta && Big[me] > 0) {
+    if (nullOk && depth >= 2 && staticEval >= beta && Big[me] > 0 && NullAllowed()) {
       const int r = 3 + depth / 4 + std::min(3, (staticEval - beta) / 200);
       const uint64_t key = Key;
       Key ^= SideKey;
       Reversible[ply + 1] = 0;
-      const int s = -Search(BlackBit - side, -beta, -beta + 1, depth - 1 - r, S, 0, ply + 1, false);
+      const int s = -Search(BlackBit - side, -beta, -beta + 1, depth - 1 - r, S, NullSquare, ply + 1, false);
       Key = key;
       if (Stop) return 0;
       if (s >= beta && s != -Illegal) return s > MateBound ? beta : s;
@@ -466,6 +631,11 @@ int Search(int side, int alpha, int beta, int depth, int epSquare, int lastTo, i
   return best;
 }
 
+int Search(int side, int alpha, int beta, int depth, int epSquare, int lastTo, int ply, bool nullOk) {
+  return UnderRules(side, epSquare, lastTo, ply,
+                    [&] { return SearchNode(side, alpha, beta, depth, epSquare, lastTo, ply, nullOk); });
+}
+
 // ---- the root ----
 struct RootMove {
   Move m;
@@ -534,6 +704,7 @@ void RootList() {
   RootMoves.clear();
   Generate g{Moves[0]};
   ScanMoves(Side, O, LL, 0, false, 0, g);
+  if (ForcedCapture) g.n = KeepCaptures(g.list, g.n);
   const int n = g.n;
   ScoreMoves(0, n, 0, Side, true);
   const uint64_t key = Key;
@@ -543,8 +714,10 @@ void RootList() {
     Make(m, Side);
     Generate reply{Moves[1]};
     ScanMoves(BlackBit - Side, m.skip, m.to, 0, false, 0, reply);
+    // a check the section forbids makes the move illegal
+    const bool forbidden = NoCheck && rules::CanTakeRoyal(Side);
     Unmake(m, Side, key);
-    if (!reply.illegal) legal.push_back({Order[0][i], m});
+    if (!reply.illegal && !forbidden) legal.push_back({Order[0][i], m});
   }
   std::stable_sort(legal.begin(), legal.end(),
                    [](const auto &x, const auto &y) { return x.first > y.first; });
@@ -679,12 +852,6 @@ int ThinkAndPlay() {
 
 }  // namespace strong
 
-// The strong search knows the game ends of mate, stalemate, the bare king, repetition and the
-// fifty moves; a section with a rule beyond them (goal squares, check counting, a forbidden
-// check, forced capture, extinction, no royal piece) is played by the design's search, which
-// judges those rules, whatever the option says.
 int ThinkAndPlayChosen() {
-  const bool strongKnows = !ExtraRules && !RoyalFree;
-  return strong::SearchChoice == strong::SearchStrong && strongKnows ? strong::ThinkAndPlay()
-                                                                     : ThinkAndPlay();
+  return strong::SearchChoice == strong::SearchStrong ? strong::ThinkAndPlay() : ThinkAndPlay();
 }

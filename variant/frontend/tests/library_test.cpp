@@ -522,6 +522,41 @@ TEST_P(LibrarySjaak, AgreesWithSjaak) {
   }
 }
 
+// Lines of play where the engine once parted from Sjaak II: perft after the moves, each
+// played as a user move that the engine must accept, against Sjaak II's count.
+struct SjaakLine {
+  const char *section;
+  const char *moves;
+  int depth;
+};
+const SjaakLine SjaakLines[] = {
+    // a berolina pawn's quiet diagonal step onto the square the last double step passed
+    // (f5e6 after f7d5) takes nothing: 41 moves
+    {"berolina",
+     "e2f3 e7d6 d2f4 d8e7 f3e4 g7e5 f2d4 e7h4 h2g3 b7c6 b2c3 g8f6 e4f5 c7a5 d1f3 d6c5 f3e2 a7b6 e2d1 f7d5",
+     2},
+    {"berolina", "f2h4 f7e6 g2f3 e6d5 b2d4 e7g5 d4d5 a7b6 b1c3 a8a2 a1a2 c7e5", 3},
+};
+
+class LibrarySjaakLine : public testing::TestWithParam<SjaakLine> {};
+
+TEST_P(LibrarySjaakLine, AgreesWithSjaak) {
+  const SjaakLine &line = GetParam();
+  if (!SjaakThere()) {
+    if (std::getenv("CI")) FAIL() << "sjaakii missing (CI installs it)";
+    GTEST_SKIP() << "sjaakii not installed";
+  }
+  const Variant *v = std::find_if(std::begin(Library), std::end(Library),
+                                  [&](const Variant &x) { return std::string(x.name) == line.section; });
+  ASSERT_NE(v, std::end(Library)) << line.section;
+  Load(*v);
+  std::vector<std::string> moves;
+  std::istringstream in(line.moves);
+  for (std::string m; in >> m; moves.push_back(m)) ASSERT_TRUE(vt::Play(m)) << line.section << " " << m;
+  EXPECT_EQ(vt::Perft(line.depth, v->promotion), SjaakPerft(v->refName, moves, line.depth))
+      << line.section << " after " << line.moves;
+}
+
 // The game-end test's verdict as the referee words it: "" while the game goes on, else
 // "decisive" or "draw".
 std::string EngineEnding() {
@@ -893,3 +928,7 @@ std::string EndingName(const testing::TestParamInfo<RuleEnding> &info) {
   return std::string(info.param.section) + "_" + std::to_string(info.index);
 }
 INSTANTIATE_TEST_SUITE_P(RuleEnds, LibraryRuleEndings, testing::ValuesIn(RuleEndings), EndingName);
+std::string SjaakLineName(const testing::TestParamInfo<SjaakLine> &info) {
+  return std::string(info.param.section) + "_" + std::to_string(info.index);
+}
+INSTANTIATE_TEST_SUITE_P(SjaakLines, LibrarySjaakLine, testing::ValuesIn(SjaakLines), SjaakLineName);

@@ -52,11 +52,13 @@ UNTOLD = {
                    "plays the engine's setup line as a fairy variant",
     "maharaja": "xboard cannot be told a royal piece other than its king: with legality testing on it "
                 "forfeits the maharaja's moves",
-    "diagonal_chess": "told the pawn (piece P& frmFfrcW), xboard 4.9.1 still forfeits legal pawn moves "
-                      "(seen: e3f3, a white pawn's capture to the side, 1 game of 3)",
-    "diamond_chess": "told the pawn (piece P& flmFflcW), xboard 4.9.1 still forfeits legal pawn moves "
-                     "(seen: c4d3, a black pawn's step diagonally forward, 1 game of 3)",
-    "legan": "the pawn of diamond_chess (piece P& flmFflcW), whose legal moves xboard 4.9.1 forfeits there",
+    "diagonal_chess": "xboard 4.9.1 takes a pawn's diagonal step onto an empty square from the fifth rank "
+                      "(Black: the fourth) for an e.p. capture and removes the piece beside the pawn's start "
+                      "on the target file, whatever piece line it is told (Sjaak II's own too): then it "
+                      "forfeits that piece's next move",
+    "diamond_chess": "xboard 4.9.1's e.p. removal after a pawn's diagonal step from the fifth (fourth) rank, as "
+                     "in diagonal_chess: seen after b4c3 (the black pawn on c4 gone) and g5f6 (f5 gone)",
+    "legan": "the pawn of diamond_chess, which xboard 4.9.1's e.p. removal spoils there",
 }
 # Variants xboard knows by name with another start position than the referees' (and the
 # engine's): xboard 4.9.1's courier has all pawns on the second rank and the ferz on g1. The game

@@ -9,6 +9,9 @@
 //   check      "check 1" when the side to move is in check (the other side could take a royal
 //              piece), else "check 0"
 //   about      "about WIDTH HEIGHT LETTERS": the board and the letters a pawn may become
+//   divide N   every legal move with the count of perft N - 1 after it (Sjaak II's count) and
+//              whether the side to move is then in check: "divide N e2e4:20:0 ..." (one call
+//              where the tool would otherwise set up every child position anew)
 //   judge d    from now on the lists and counts ask D about every move (as the driver asks it
 //              about a user move): for the rules the move loop's reply test does not know
 //              (forced capture, a king that is no royal piece); "judge reply" goes back
@@ -190,6 +193,35 @@ bool Question() {
                                : Perft(Side, O, LL, depth, PromotionLetters(), endperft);
     vt::Restore(here);
     std::printf("%s %d %llu\n", command, depth, static_cast<unsigned long long>(count));
+    return true;
+  }
+  if (std::strcmp(command, "divide") == 0) {
+    const int depth = std::atoi(line + std::strlen(command));
+    const std::string letters = PromotionLetters();
+    std::printf("divide %d", depth);
+    const vt::State here = vt::Save();
+    // the child's count, and whether the mover could now take a royal piece
+    const auto child = [&](const std::string &name, int side, const Move &m) {
+      bool check = false;
+      for (const Move &r : vt::PseudoMoves(side, S, 0))
+        if (r.v && w[r.v & TypeMask] < 0) check = true;
+      const uint64_t count = depth <= 1 ? 1 : Perft(BlackBit - side, m.skip, m.to, depth - 1, letters, false);
+      std::printf(" %s:%llu:%d", name.c_str(), static_cast<unsigned long long>(count), check ? 1 : 0);
+    };
+    ForEachLegal(Side, O, LL, [&](const Move &m) {
+      const std::string name = vt::MoveName(m.from, m.to);
+      if (!IsPromotion(m)) {
+        child(name, Side, m);
+        return;
+      }
+      for (char letter : letters) {
+        b[m.to] = static_cast<signed char>((m.u & ~TypeMask) | piecetype[letter & 31] | MovedBit);
+        child(name + letter, Side, m);
+      }
+      b[m.to] = static_cast<signed char>(m.u | MovedBit);
+    });
+    vt::Restore(here);
+    std::printf("\n");
     return true;
   }
   if (std::strcmp(command, "check") == 0) {

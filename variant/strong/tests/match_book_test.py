@@ -10,7 +10,8 @@ from referee import SKIP, find_referee, Referee
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOOK = os.path.join(HERE, "..", "..", "..", "tools", "match-book")
-REFEREE_NAMES = {"normal": "chess", "capablanca": "capablanca", "shatranj": "shatranj"}
+REFEREE_NAMES = {"normal": "chess", "capablanca": "capablanca", "shatranj": "shatranj", "3check": "3check",
+                 "giveaway": "giveaway"}
 
 
 def main():

@@ -57,12 +57,15 @@ def xboard_option():
         s.ask("option Search=design")
         expect(search_lines(s), design, "design again")
         assert strong != design, "the strong search answered the design's lines"
-        # a section with a rule the strong search does not know (check counting) plays by the
-        # design's search whatever the option says
+        # a section with a rule beyond mate (check counting) plays by the strong search too:
+        # its own lines, the same again after new, and the design's once it is chosen again
         three_check = search_lines(s, variant="3check")
         s.ask("option Search=strong")
-        expect(search_lines(s, variant="3check"), three_check, "3check under Search=strong")
+        strong_three = search_lines(s, variant="3check")
+        assert strong_three != three_check, "3check under Search=strong answered the design's lines"
+        expect(search_lines(s, variant="3check"), strong_three, "3check under Search=strong again")
         s.ask("option Search=design")
+        expect(search_lines(s, variant="3check"), three_check, "3check by the design again")
         expect(s.close(), 0, "exit status")
     # a fresh engine told strong at once answers the same lines
     with Session() as s:
