@@ -38,12 +38,6 @@ HashEntry RootEntry;  // the root's own entry after that iteration: its game mar
 // it, with every node below it stopping after its first iteration (Judging): that iteration
 // alone finds whether the royal piece can be taken, which is all a move's legality and a
 // mate or stalemate hang on.
-// A pawn that stays a pawn where its promotion is optional (the driver asked for the pawn's
-// own type) has not gained the piece the move's score counted: the balance is put right.
-[[gnu::noinline]] void Declined(const Move &m, int became) {
-  if ((b[m.to] & TypeMask) <= BlackPawn) Q += (PromotionGain - PromoType + became - m.p) >> sh;
-}
-
 bool Bounded;         // the running search started on its own and is under the bound
 bool Judging;         // the bound has run out: nodes below the outermost run iteration 1 only
 uint32_t BoundStart;  // the node counter when it started
@@ -90,7 +84,9 @@ struct Node {
       const int became = b[m.to] & TypeMask;
       b[m.to] = static_cast<signed char>(b[m.to] - PromPiece);
       J = static_cast<int>(static_cast<uint32_t>(J) + static_cast<uint32_t>(PromPiece));
-      if (OptionalPromotion) Declined(m, became);
+      // a pawn that stays a pawn (an optional promotion declined) has not gained the piece
+      if (OptionalPromotion && (b[m.to] & TypeMask) <= BlackPawn)
+        Q += (PromotionGain - PromoType + became - m.p) >> sh;
     }
     // The position left belongs to the game: met again inside a search it scores as a draw.
     // The search of the move may have stored a position of its own in the root's slot (in a
