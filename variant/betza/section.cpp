@@ -121,7 +121,9 @@ bool LoadSection(const char *file, const char *name, Section &out, std::string &
     PieceType p;
     p.letter = static_cast<char>((centr[t] ? 'a' : 'A') - 1 + piecename[t]);
     p.value = w[t];
-    for (int j = od[t] + 1; j < StepSlots && o[j]; j++) p.steps.push_back({o[j], of[j]});
+    // the steps as the lines give them (a board of more than 8 ranks keeps its own rows in o)
+    const int *step = Pitch == 16 ? o : RowSteps, *rights = Pitch == 16 ? of : RowRights;
+    for (int j = od[t] + 1; j < StepSlots && step[j]; j++) p.steps.push_back({step[j], rights[j]});
     out.types.push_back(p);
   }
   return true;

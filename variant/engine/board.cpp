@@ -16,6 +16,10 @@ int sh;
 int oo[32];
 char n[33] = ".*XKNBRQEWFMACHG?x+knbrqewfmachg";
 int BW = 8, BH = 8;
+int Pitch = 16;
+int LostPromotion, OptionalPromotion;
+int PromotionStock[2][MaxTypes];
+int PromotionTypes;
 int StalemateScore, BareKingRule, CastleToFiles;
 int CastleRookFile[2];
 int Shuffled, ShuffleType;
@@ -92,7 +96,7 @@ int StartPhase() {
   if (StartGiven) {
     for (int sq = 0; sq < BoardSquares; sq++) {
       const int t = StartBoard[sq] & TypeMask;
-      if (t > BlackPawn && (sq & 15) != PhaseSkipColumn) r += w[t] / PhaseUnit;
+      if (t > BlackPawn && ColumnOf(sq) != PhaseSkipColumn) r += w[t] / PhaseUnit;
     }
     return r;
   }
@@ -104,11 +108,33 @@ int StartPhase() {
 }  // namespace
 
 void ShapeBoard() {
-  for (int q = 0; q < 2 * S; q++) OffSquare[q] = (q & S) || (q & 15) >= BW || (q >> 4) >= BH;
+  for (int q = 0; q < 2 * S; q++) OffSquare[q] = (q & S) || ColumnOf(q) >= BW || RowOf(q) >= BH;
+  for (int q = 0; q < S; q++) {
+    const int row = RowOf(q);
+    SquareRole[q] =
+        static_cast<unsigned char>((row == 0 ? WhitePromotes : 0) | (row == BH - 1 ? BlackPromotes : 0) |
+                                   (row == BH - 2 ? WhiteDoubleStep | WhiteEnPassant : 0) |
+                                   (row == 1 ? BlackDoubleStep | BlackEnPassant : 0));
+  }
+}
+
+int LostPromotionType(int side) {
+  int count[MaxTypes] = {};
   for (int q = 0; q < S; q++)
-    SquareRole[q] = static_cast<unsigned char>(
-        ((q >> 4) == 0 ? WhitePromotes : 0) | ((q >> 4) == BH - 1 ? BlackPromotes : 0) |
-        ((q >> 4) == BH - 2 ? WhiteDoubleStep : 0) | ((q >> 4) == 1 ? BlackDoubleStep : 0));
+    if (b[q] && (b[q] & BlackBit) == side) count[b[q] & TypeMask]++;
+  const int *stock = PromotionStock[side ? 1 : 0];
+  int best = 0;
+  for (int t = KingType; t < MaxTypes; t++)
+    if (((PromotionTypes >> t) & 1) && count[t] < stock[t] && (best == 0 || w[t] > w[best])) best = t;
+  return best;
+}
+
+int PromPieceFor(int side, int wanted) {
+  if (!LostPromotion) return wanted <= BlackPawn ? PromoType - wanted + S : PromoType - wanted;
+  const int t = LostPromotionType(side);
+  if (t == 0) return 0;
+  // staying a pawn also flips the bonus bit of the promotion back
+  return wanted <= BlackPawn ? t - wanted + S : t - wanted;
 }
 
 void InitGame() {
@@ -121,11 +147,11 @@ void InitGame() {
       // Type 0 is an empty square on either side (not a black piece without a type).
       b[c] = static_cast<signed char>(oo[16 + c] ? oo[16 + c] + BlackBit : 0);
       b[whiteBack + c] = static_cast<signed char>(oo[c]);
-      b[BlackPawnRow + c] = BlackPawn + BlackBit;
+      b[BlackPawnRowOf() + c] = BlackPawn + BlackBit;
       b[whitePawns + c] = WhitePawn;
     }
     for (int r = BH - 1; r >= 0; r--)
-      b[CentreBase + 16 * r + c] = static_cast<signed char>(CentreValue(c, r));
+      b[CentreBase + SquareAt(r, c)] = static_cast<signed char>(CentreValue(c, r));
   }
   if (StartGiven) std::memcpy(b, StartBoard, BoardSquares);
   Side = 0;
@@ -147,6 +173,10 @@ void ResetVariantTables() {
   std::memset(oo, 0, sizeof oo);
   sh = 0;
   BW = BH = 8;
+  Pitch = 16;
+  LostPromotion = OptionalPromotion = 0;
+  std::memset(PromotionStock, 0, sizeof PromotionStock);
+  PromotionTypes = 0;
   StalemateScore = BareKingRule = CastleToFiles = 0;
   CastleRookFile[0] = CastleRookFile[1] = 0;
   ExtraRules = GoalRule = GoalAnswer = CheckLimit = NoCheck = ForcedCapture = 0;

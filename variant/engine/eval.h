@@ -27,7 +27,7 @@ inline int Centralisation(const Move &m) {
 // The terms read after the board part of the make: castling bonus, king-move penalty, the pawn
 // terms, the promotion or advance gain (which changes the piece code on the board and raises
 // the gain i) and, at the root of the first moves, the random term.
-template <bool Shaped>
+template <bool Shaped, bool Rules = true>
 inline int AfterMake(const Move &m, bool root, int &i) {
   int pos = 0;
   if (m.G < S) pos += CastlingBonus;
@@ -38,7 +38,7 @@ inline int AfterMake(const Move &m, bool root, int &i) {
     int a2 = !(((m.from + 2) & M) == 0 && b[m.from + 2] == m.u);
     int a3 = w[b[m.from ^ 16] & TypeMask] < 0;
     pos -= TwinPenalty * (a1 + a2 + a3) + ((R - PhaseCentre) >> 2);
-    int W = PawnGainOf<Shaped>(m);
+    int W = PawnGainOf<Shaped, Rules>(m);
     b[m.to] = static_cast<signed char>(b[m.to] + W);
     i += W >> sh;
   }

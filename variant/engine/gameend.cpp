@@ -29,7 +29,7 @@ bool Repeated() {
   return false;
 }
 
-bool OnBoard(int sq) { return sq >= 0 && sq < S && (sq & 15) < BW; }
+bool OnBoard(int sq) { return sq >= 0 && sq < S && ColumnOf(sq) < BW; }
 
 // Whether type t has a pass-through step: a pawn's initial double step, or castling.
 bool HasInitialMove(int t) {
@@ -46,15 +46,15 @@ void MarkRights(signed char *s) {
   for (int t = 1; t < MaxTypes; t++) initial[t] = od[t] >= -1 && od[t] < StepSlots - 1 && HasInitialMove(t);
   for (int r = 0; r < BH; r++)
     for (int c = 0; c < BW; c++) {
-      const int sq = 16 * r + c;
+      const int sq = SquareAt(r, c);
       const int code = b[sq];
       const int t = code & TypeMask;
       if (Shuffled && code && t == KingType && !(code & MovedBit)) {
         // a shuffled start: the king castles with a virgin partner anywhere on its row
-        for (int q = 16 * r; q < 16 * r + BW; q++) {
+        for (int q = SquareAt(r, 0); q < SquareAt(r, BW); q++) {
           if (b[q] != (code & BlackBit) + RookType) continue;
           s[c + r * BW] = static_cast<signed char>(s[c + r * BW] | RightMark);
-          const int k = (q & 15) + r * BW;
+          const int k = ColumnOf(q) + r * BW;
           s[k] = static_cast<signed char>(s[k] | RightMark);
         }
         continue;
@@ -65,10 +65,10 @@ void MarkRights(signed char *s) {
         continue;
       }
       const int partner = (code & BlackBit) + RookType;
-      for (int corner : {16 * r, 16 * r + BW - 1}) {
+      for (int corner : {SquareAt(r, 0), SquareAt(r, BW - 1)}) {
         if (corner == sq || b[corner] != partner) continue;
         s[c + r * BW] = static_cast<signed char>(s[c + r * BW] | RightMark);
-        const int k = (corner & 15) + r * BW;
+        const int k = ColumnOf(corner) + r * BW;
         s[k] = static_cast<signed char>(s[k] | RightMark);
       }
     }
@@ -117,7 +117,7 @@ void CopyBoard(int index) {
   const int ep = EnPassantOpen() ? O : S;
   for (int r = 0; r < BH; r++)
     for (int c = 0; c < BW; c++) {
-      const int sq = 16 * r + c;
+      const int sq = SquareAt(r, c);
       s[c + r * BW] = static_cast<signed char>((b[sq] & (TypeMask | BlackBit)) | (sq == ep ? SkipMark : 0));
     }
   MarkRights(s);

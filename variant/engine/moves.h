@@ -120,11 +120,22 @@ inline int ShapedNextOf = -1;  // the shape (16 x BH + BW) ShapedNext was built 
 inline void BuildShapedNext() {
   for (int q = 0; q < S; q++) {
     int x = q + 1;
-    if ((x & ColumnMask) >= BW) x = (x + 16) & RowMask;
-    if ((x >> 4) >= BH) x = 0;
+    if (ColumnOf(x) >= BW) x = RowStart(x) + Pitch;
+    if (RowOf(x) >= BH) x = 0;
     ShapedNext[q] = static_cast<unsigned char>(x);
   }
-  ShapedNextOf = 16 * BH + BW;
+  ShapedNextOf = 16 * BH + BW;  // the height decides the rows' cells (PitchFor)
+}
+
+// Whether a pawn of `side` may not move onto square y (holding v): a square of compulsory
+// promotion where the side has lost no piece it could become (only sections with LostPromotion
+// ask). The pawn still attacks the square: taking a royal piece there is never barred.
+inline bool PromotionBarred(int side, int y, int v) {
+  const int role = SquareRole[y];
+  if (v && w[v & TypeMask] < 0) return false;
+  if (!(role & (side ? BlackPromotes : WhitePromotes)) || (role & (side ? BlackMayStay : WhiteMayStay)))
+    return false;
+  return LostPromotionType(side) == 0;
 }
 
 }  // namespace movegen
@@ -151,7 +162,9 @@ inline bool Virgin(int u, int p, int x, int side) {
 // Scan all moves of `side`, starting at square `scanStart`. With `hashFirst` set, the first
 // piece found tries the hash move's target `hashTarget` first (with plain capture-or-quiet
 // rights), then starts over with its normal steps. Shaped: the loop of a shaped board.
-template <bool Shaped, class Visitor>
+// Barring: the loop tests the squares a pawn may not move onto (LostPromotion); the search of
+// a section without rules of ExtraRules, which LostPromotion is counted among, leaves it out.
+template <bool Shaped, class Visitor, bool Barring = true>
 inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget,
                         Visitor &visitor) {
   using namespace movegen;
@@ -228,6 +241,11 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           int t = y;
           if (p <= BlackPawn && y == epSquare && (g & RightCapture)) t = lastTo & 127;
           int v = b[t];
+          if constexpr (Shaped) {
+            // a square a pawn may not move onto ends its ray (it is a promotion square, and no
+            // ray of a pawn goes on from one)
+            if (Barring && p <= BlackPawn && LostPromotion && PromotionBarred(side, y, v)) break;
+          }
           if (g & (v ? RightCapture : RightQuiet)) {
             if (v && (v & BlackBit) == side) break;  // own piece: the ray ends
             const Move m{x, y, t, v, u, p, r, skip, G, H, false};
@@ -243,7 +261,10 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
             if constexpr (Shaped) {
               // a pawn's double step from a rank behind its second (horde's first) leaves no
               // square to take it en passant on
-              if (p <= BlackPawn && (x >> 4) != (side ? 1 : BH - 2)) skip = S;
+              // (on rows of 16 cells the rows tell; the table, where the rows are shorter)
+              if (p <= BlackPawn && ((x >> 4) != (side ? 1 : BH - 2) || Pitch != 16) &&
+                  !(SquareRole[x] & (side ? BlackEnPassant : WhiteEnPassant)))
+                skip = S;
             }
           } else if (!held && (g & RightStop)) {
             v = 1;  // a leaper's ray ends after one step
@@ -336,12 +357,20 @@ inline void MakeMove(const Move &m, int side) {
 // The pawn gain of a move: 647 - p when the pawn reaches the last row (it becomes type 7 with
 // bit 7 of the bonus counter flipped), 64 when a moved pawn reaches rows 1, 2, 5 or 6, else 0.
 // On a shaped board the promotion squares are the section's (SquareRole).
-template <bool Shaped>
+// Lost: the section may limit promotion to lost pieces (the search of the sections with rules
+// of ExtraRules, which LostPromotion is counted among; the others leave the test out).
+template <bool Shaped, bool Lost = true>
 inline int PawnGainOf(const Move &m) {
   constexpr int Promotion = 647;
   constexpr int Advance = 64;
   if constexpr (Shaped) {
-    if (SquareRole[m.to] & (m.p == WhitePawn ? WhitePromotes : BlackPromotes)) return Promotion - m.p;
+    if (SquareRole[m.to] & (m.p == WhitePawn ? WhitePromotes : BlackPromotes)) {
+      if (!Lost || !LostPromotion) return Promotion - m.p;
+      // the pawn becomes the best piece its side has lost (the bonus bit flips as for type 7);
+      // with none lost it stays a pawn
+      const int t = LostPromotionType(m.u & BlackBit);
+      if (t) return Promotion - PromoType + t - m.p;
+    }
   } else if ((m.to + m.r + 1) & S) {
     return Promotion - m.p;
   }

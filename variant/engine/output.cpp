@@ -5,10 +5,6 @@
 
 #include "vornix.h"
 
-namespace {
-constexpr int RowBits = 7;  // a to-square's row, without the flag bit above it
-}  // namespace
-
 void (*ThinkingLine)(int depth, int score, int centiseconds, int nodes, int from, int to) = nullptr;
 
 void PrintThinking(int depth, int score, int centiseconds, int nodes, int from, int to) {
@@ -17,15 +13,16 @@ void PrintThinking(int depth, int score, int centiseconds, int nodes, int from, 
     return;
   }
   // depth, score, hundredths of a second, nodes, best move (to may carry its flag bit 7)
-  std::printf("%2d %6d %8d %10d %c%c%c%c\n", depth, score, centiseconds, nodes, 'a' + (from & 15),
-              '0' + BH - (from / 16), 'a' + (to & 15), '0' + BH - ((to / 16) & RowBits));
+  to &= 127;
+  std::printf("%2d %6d %8d %10d %c%c%c%c\n", depth, score, centiseconds, nodes, 'a' + ColumnOf(from),
+              RankCharOfRow(RowOf(from)), 'a' + ColumnOf(to), RankCharOfRow(RowOf(to)));
   std::fflush(stdout);
 }
 
 void pboard() {
   // the top rank first; each square a blank and the letter of its piece code, '.' when empty
   for (int r = 0; r < BH; r++) {
-    for (int c = 0; c < BW; c++) std::printf(" %c", n[b[16 * r + c] & 31]);
+    for (int c = 0; c < BW; c++) std::printf(" %c", n[b[SquareAt(r, c)] & 31]);
     std::printf(" \n");
   }
 }

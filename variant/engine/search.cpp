@@ -18,6 +18,7 @@ constexpr int MaxExtensionPly = 100;  // check extension only at nodes below thi
 constexpr int QuiescenceDepth = 2;    // iteration depth of stand pat and captures
 constexpr int OnePlyDepth = 3;        // iteration depth of one full ply, then quiescence
 constexpr int MsPerCentisecond = 10;
+constexpr int PromotionGain = 647;  // the pawn gain of a promotion to type 7 (the move loop's)
 
 int Ply;  // a node's ply from the outermost call of D: its callers raise it around each child
 
@@ -80,8 +81,12 @@ struct Node {
     LL = L;
     if ((b[m.to] - m.u) & TypeMask) {
       // A promotion: the driver may ask for another piece than type 7.
+      const int became = b[m.to] & TypeMask;
       b[m.to] = static_cast<signed char>(b[m.to] - PromPiece);
       J = static_cast<int>(static_cast<uint32_t>(J) + static_cast<uint32_t>(PromPiece));
+      // a pawn that stays a pawn (an optional promotion declined) has not gained the piece
+      if (OptionalPromotion && (b[m.to] & TypeMask) <= BlackPawn)
+        Q += (PromotionGain - PromoType + became - m.p) >> sh;
     }
     // The position left belongs to the game: met again inside a search it scores as a draw.
     // The search of the move may have stored a position of its own in the root's slot (in a
@@ -131,7 +136,7 @@ struct Node {
     if (d - (m.v == 0) > 1) {
       int pos = evalterms::Centralisation(m);
       MakeMove(m, side);
-      pos += evalterms::AfterMake<Shaped>(m, root, i);
+      pos += evalterms::AfterMake<Shaped, Rules>(m, root, i);
       // Keys of the new position.
       J = keys::Add(J,
                     keys::IndexKey(b[m.to], m.to) - keys::IndexKey(m.u, m.from) - keys::IndexKey(m.v, m.t));
@@ -214,7 +219,8 @@ template <bool Shaped, class Nd>
 inline void Scan(int side, int epSquare, int lastTo, int scanStart, bool hashFirst, int hashTarget, Nd &nd) {
   if constexpr (Shaped) {
     ShapedVisitor<Nd> visitor{nd};
-    ScanMovesOf<true>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, visitor);
+    ScanMovesOf<true, ShapedVisitor<Nd>, Nd::WithRules>(side, epSquare, lastTo, scanStart, hashFirst,
+                                                        hashTarget, visitor);
   } else {
     ScanMovesOf<false>(side, epSquare, lastTo, scanStart, hashFirst, hashTarget, nd);
   }

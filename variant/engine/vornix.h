@@ -21,7 +21,15 @@ constexpr int BlackBackRow = 0;
 constexpr int BlackPawnRow = 16;
 constexpr int WhitePawnRow = 96;
 constexpr int WhiteBackRow = 112;
-inline int RowStart(int sq) { return sq & ~15; }  // first square of sq's row
+// A board of more than 8 ranks keeps its squares below 128 with rows narrower than 16 cells:
+// Pitch cells per row, two of them (at least) beyond the last file, so that the steps of a
+// leaper reach no square of the next row. Every square number is Pitch x row + column.
+extern int Pitch;
+inline int PitchFor(int ranks) { return ranks <= 8 ? 16 : ranks == 9 ? 14 : 12; }
+inline int SquareAt(int row, int column) { return Pitch * row + column; }
+inline int RowOf(int sq) { return sq / Pitch; }
+inline int ColumnOf(int sq) { return sq % Pitch; }
+inline int RowStart(int sq) { return sq - ColumnOf(sq); }  // first square of sq's row
 
 // Table sizes.
 constexpr int BoardBytes = 513;      // b[0..127] board, b[128] scratch, b[257 + sq] centre table
@@ -76,7 +84,7 @@ extern char piecename[32];  // type -> letter AND 31
 extern int sh;              // shift of bonus bits and promotion gain (0 or 3)
 extern int oo[32];          // back ranks: oo[col] White (row 7), oo[16 + col] Black (row 0)
 extern char n[33];          // print letters for code AND 31
-extern int BW, BH;          // board width (1..12) and height (5..8)
+extern int BW, BH;          // board width (1..12) and height (5..10)
 
 // The board's shape beyond 8 full ranks. A board of BH ranks uses rows 0..BH-1 (rank BH on
 // row 0, rank 1 on row BH-1); the rows below it are no squares. A section whose board has
@@ -93,10 +101,27 @@ constexpr int WhitePromotes = 1;        // White's pawn promotes on reaching it
 constexpr int BlackPromotes = 2;        // Black's pawn does
 constexpr int WhiteDoubleStep = 4;      // White's pawn has its double step from it
 constexpr int BlackDoubleStep = 8;      // Black's pawn does
+constexpr int WhiteEnPassant = 16;      // White's double step from it can be taken en passant
+constexpr int BlackEnPassant = 32;      // Black's can
+constexpr int WhiteMayStay = 64;        // White's pawn reaching it may also stay a pawn
+constexpr int BlackMayStay = 128;       // Black's may
+// Promotion only to a piece the side has lost (grand): a pawn becomes a type of which its side
+// has fewer on the board than at the start, and where none is left it cannot promote (on a
+// square of compulsory promotion it cannot move there at all). Such a section is shaped.
+extern int LostPromotion;
+extern int OptionalPromotion;            // 1: on the squares of MayStay a pawn may also stay a pawn
+extern int PromotionStock[2][MaxTypes];  // per side ([0] White): the start position's count of each type
+// The type a pawn of `side` becomes in the search: the most valuable of the section's choices
+// that the side has lost, 0 when it has lost none.
+int LostPromotionType(int side);
+extern int PromotionTypes;  // bit t: a pawn may become type t (the section's promotion choices)
+// The PromPiece with which a played promotion becomes type `wanted` (the side's pawn type: the
+// pawn stays a pawn, where the section allows it).
+int PromPieceFor(int side, int wanted);
 // A section may give its start position square by square (a FEN line): StartBoard then holds
 // the codes InitGame puts on the board, moved bits included.
 extern int StartGiven;
-extern signed char StartBoard[BoardSquares];
+extern signed char StartBoard[BoardSquares];  // Pitch x row + column, as b
 // Fills OffSquare from BW and BH, and SquareRole with each side's last rank and its second
 // rank (the loader replaces them for a section that names its own).
 void ShapeBoard();
@@ -106,8 +131,17 @@ inline bool PromotesOn(int p, int to) {
   if (BoardShaped) return SquareRole[to & 127] & (p == WhitePawn ? WhitePromotes : BlackPromotes);
   return (to >> 4) == (p == WhitePawn ? 0 : BH - 1);
 }
-inline int WhiteBackRowOf() { return 16 * (BH - 1); }  // rank 1
-inline int WhitePawnRowOf() { return 16 * (BH - 2); }  // rank 2
+inline int WhiteBackRowOf() { return Pitch * (BH - 1); }  // rank 1
+inline int WhitePawnRowOf() { return Pitch * (BH - 2); }  // rank 2
+inline int BlackPawnRowOf() { return Pitch; }             // rank BH - 1
+// The rank character of a row on the interface's board: on a board of 10 ranks the ranks are
+// numbered from 0 (as XBoard writes them), else from 1.
+inline char RankCharOfRow(int row) { return static_cast<char>('0' + BH - row - (BH > 9)); }
+// The row of a rank character, or -1 for none of the board.
+inline int RowOfRankChar(int c) {
+  const int row = BH - (BH > 9) - (c - '0');
+  return c >= '0' && c <= '9' && row >= 0 && row < BH ? row : -1;
+}
 
 // Rules a section may state beyond its pieces (all zero for a description without them, which
 // then plays as the pieces alone say).

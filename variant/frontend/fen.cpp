@@ -63,12 +63,12 @@ const char *ReadPlacement(const char *p, Position &pos) {
       if (t == 0 || column >= BW) return nullptr;
       const int colour = std::isupper(c) ? 0 : BlackBit;
       if (t <= BlackPawn) t = colour == 0 ? WhitePawn : BlackPawn;  // the colour decides which pawn
-      const int sq = row * 16 + column;
+      const int sq = SquareAt(row, column);
       int code = colour + t;
       if (t <= BlackPawn) {
         // no pawn on the squares where it would have promoted; in a section of the file's
         // own start format, none on a back rank either
-        if (PromotesOn(t, sq)) return nullptr;
+        if (PromotesOn(t, sq) && !(SquareRole[sq] & (colour ? BlackMayStay : WhiteMayStay))) return nullptr;
         if (!StartGiven && (RowStart(sq) == BackRow(colour) || RowStart(sq) == BackRow(BlackBit - colour)))
           return nullptr;
         if (!DoubleStepRow(colour, sq)) code += MovedBit;
@@ -163,12 +163,11 @@ const char *ReadEnPassant(const char *p, Position &pos) {
   pos.ep = S;
   if (*p == '-') return AtFieldEnd(p + 1) ? p + 1 : nullptr;
   const int file = static_cast<unsigned char>(p[0]), rank = static_cast<unsigned char>(p[1]);
-  if (file < 'a' || file > 'a' + BW - 1 || rank < '1' || rank > '0' + BH || !AtFieldEnd(p + 2))
-    return nullptr;
+  if (file < 'a' || file > 'a' + BW - 1 || RowOfRankChar(rank) < 0 || !AtFieldEnd(p + 2)) return nullptr;
   const int sq = TypedSquare(file, rank);
-  const int mover = BlackBit - pos.side;         // the side that made the double step
-  const int ahead = mover == 0 ? -16 : 16;       // its pawns' forward direction
-  const int from = sq - ahead, to = sq + ahead;  // the step's start and landing squares
+  const int mover = BlackBit - pos.side;          // the side that made the double step
+  const int ahead = mover == 0 ? -Pitch : Pitch;  // its pawns' forward direction
+  const int from = sq - ahead, to = sq + ahead;   // the step's start and landing squares
   if (from < 0 || from >= S || !DoubleStepRow(mover, from)) return nullptr;
   if (pos.board[sq] != 0 || pos.board[from] != 0) return nullptr;
   if ((pos.board[to] & (TypeMask | BlackBit)) != mover + (mover == 0 ? WhitePawn : BlackPawn)) return nullptr;
@@ -304,7 +303,7 @@ void Place(const Position &pos) {
   Q = material;
   R = phase;
   O = pos.ep;
-  LL = pos.ep == S ? 0 : pos.ep + (pos.side == 0 ? 16 : -16);  // the pawn that double-stepped
+  LL = pos.ep == S ? 0 : pos.ep + (pos.side == 0 ? Pitch : -Pitch);  // the pawn that double-stepped
   Fifty = pos.fifty;
   J = static_cast<int>(j);
   Z = static_cast<int>(z);

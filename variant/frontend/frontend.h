@@ -32,8 +32,12 @@ extern char command[LineSize];                       // its first word
 
 // ---- squares as the interface types them ----
 // A file letter and a rank digit as a square number: (f - 'a') + 16 x (BH - (r - '0')), which
-// on 8 ranks is (f - 'a') + 16 x ('8' - r).
-inline int TypedSquare(int file, int rank) { return file - 'a' + 16 * (BH - (rank - '0')); }
+// on 8 ranks is (f - 'a') + 16 x ('8' - r). On a board of 10 ranks the ranks are the digits 0
+// to 9, on rows of Pitch cells.
+inline int TypedSquare(int file, int rank) {
+  if (Pitch != 16) return file - 'a' + Pitch * (BH - (BH > 9) - (rank - '0'));
+  return file - 'a' + 16 * (BH - (rank - '0'));
+}
 
 // ---- defined 32-bit arithmetic for the sums that wrap by design ----
 inline int AddWrap(int a, int b) {
@@ -54,12 +58,27 @@ void PrintVariants();
 int ListVariants(const char *file, char (*names)[NameSize], int max);
 // The types a pawn of the loaded variant may become (bit t for type t).
 extern int PromotionChoices;
+// The steps and rights words of the loaded description as its lines give them, for rows of 16
+// cells (o and of hold them for the board's own rows, which on more than 8 ranks are shorter).
+extern int RowSteps[StepSlots], RowRights[StepSlots];
+// The engine's move: the search the option Search chooses, or the design's where the section's
+// board or promotions are beyond what the strong search knows (more than 8 ranks, optional or
+// lost-piece promotion).
+int ThinkAndPlayChosen();
+// A promotion of the move in K and L in a section where the pawn may stay a pawn or become
+// only a piece its side has lost: sets PromPiece for the piece named (`named`, type
+// `promoted`), or without a name for staying where the pawn may, else for the engine's own
+// choice. False when that piece cannot be had.
+bool PromotionRequest(bool named, int promoted);
+inline int ThinkAndPlayForSection() {
+  return Pitch != 16 || LostPromotion || OptionalPromotion ? ThinkAndPlay() : ThinkAndPlayChosen();
+}
 // The rows on which a pawn of the start position, or of a set-up position, keeps its double
-// step: bit r for White's pawns on row r, bit 8 + r for Black's (rank 2 of each side, unless
+// step: bit r for White's pawns on row r, bit 16 + r for Black's (rank 2 of each side, unless
 // the section's doublestep line says otherwise).
 extern int DoubleStepRows;
 inline bool DoubleStepRow(int colour, int sq) {
-  return (DoubleStepRows >> ((colour ? 8 : 0) + (sq >> 4))) & 1;
+  return (DoubleStepRows >> ((colour ? 16 : 0) + RowOf(sq))) & 1;
 }
 
 // ---- hash table ----

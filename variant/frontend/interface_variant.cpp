@@ -76,7 +76,9 @@ char Lower(int t) { return static_cast<char>('a' - 1 + piecename[t]); }
 // library finds no Betza form for it.
 std::string BetzaOf(int t) {
   std::vector<betza::Step> steps;
-  for (int j = od[t] + 1; j < StepSlots && o[j] != 0; j++) steps.push_back({o[j], of[j]});
+  // the steps as written for rows of 16 cells (a taller board keeps them in rows of its own)
+  const int *step = Pitch == 16 ? o : RowSteps, *rights = Pitch == 16 ? of : RowRights;
+  for (int j = od[t] + 1; j < StepSlots && step[j] != 0; j++) steps.push_back({step[j], rights[j]});
   std::vector<betza::Component> parts;
   std::string text, why;
   if (!betza::FromSteps(steps, t == BlackPawn, t <= BlackPawn, parts, why) || !betza::Write(parts, text, why))
@@ -265,7 +267,7 @@ std::string StartFen(int castler) {
       std::string rank;
       int empty = 0;
       for (int c = 0; c < BW; c++) {
-        const int code = StartBoard[16 * r + c];
+        const int code = StartBoard[SquareAt(r, c)];
         if (!code) {
           empty++;
           continue;

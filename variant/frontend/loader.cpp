@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@ constexpr int MaxValue = 30000;
 constexpr int MaxFiles = 12;
 constexpr int Ranks = 8;           // the board of a description without a size of its own
 constexpr int MinRanks = 5;        // a shorter board leaves its rows beyond BH off the board
+constexpr int MaxRanks = 10;       // a taller one has rows of fewer cells (PitchFor)
+constexpr int Guard = 2;           // cells beyond the last file of such a row
 constexpr int RuleTextSize = 128;  // a rule line's value: room for a FEN of 8 ranks of 12 files
 // A promotion type worth less than this marks a variant of small values: bonus bits and
 // promotion gain are then scaled down by SmallValueShift.
@@ -54,10 +57,13 @@ struct Tables {
   int typesRead;
   // the board's shape: the start position, the promotion squares and the pawns' double-step
   // ranks as their lines give them, read once all pieces are known
-  char fen[RuleTextSize], zone[RuleTextSize], doubleStep[RuleTextSize];
-  int startGiven, zoneGiven, doubleStepRows;
+  char fen[RuleTextSize], zone[RuleTextSize], doubleStep[RuleTextSize], optional[RuleTextSize];
+  int startGiven, zoneGiven, doubleStepRows, optionalGiven, lostPromotion;
   signed char startBoard[BoardSquares];
   unsigned char promotionSquare[S];
+  unsigned char optionalSquare[S];  // WhiteMayStay / BlackMayStay
+  decltype(o) rowSteps;             // the steps and rights as the lines give them (rows of 16)
+  decltype(of) rowRights;
 };
 
 void TakeTables(Tables &t) {
@@ -66,6 +72,8 @@ void TakeTables(Tables &t) {
   std::memcpy(t.start, oo, sizeof oo);
   std::memcpy(t.steps, o, sizeof o);
   std::memcpy(t.rights, of, sizeof of);
+  std::memcpy(t.rowSteps, RowSteps, sizeof RowSteps);
+  std::memcpy(t.rowRights, RowRights, sizeof RowRights);
   std::memcpy(t.first, od, sizeof od);
   std::memcpy(t.value, w, sizeof w);
   std::memcpy(t.central, centr, sizeof centr);
@@ -86,8 +94,8 @@ void TakeTables(Tables &t) {
   t.promotions = 0;
   t.promotionText[0] = 0;
   t.typesRead = 0;
-  t.fen[0] = t.zone[0] = t.doubleStep[0] = 0;
-  t.startGiven = t.zoneGiven = 0;
+  t.fen[0] = t.zone[0] = t.doubleStep[0] = t.optional[0] = 0;
+  t.startGiven = t.zoneGiven = t.optionalGiven = t.lostPromotion = 0;
 }
 
 void GiveTables(const Tables &t) {
@@ -96,6 +104,8 @@ void GiveTables(const Tables &t) {
   std::memcpy(oo, t.start, sizeof oo);
   std::memcpy(o, t.steps, sizeof o);
   std::memcpy(of, t.rights, sizeof of);
+  std::memcpy(RowSteps, t.rowSteps, sizeof RowSteps);
+  std::memcpy(RowRights, t.rowRights, sizeof RowRights);
   std::memcpy(od, t.first, sizeof od);
   std::memcpy(w, t.value, sizeof w);
   std::memcpy(centr, t.central, sizeof centr);
@@ -144,23 +154,46 @@ void GiveTables(const Tables &t) {
   RoyalFree = 1;
   for (int k = 1; k <= t.typesRead; k++)
     if (w[k] < 0) RoyalFree = 0;
-  ExtraRules =
-      GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || t.allCaptured || RoyalFree;
+  // promotion to a lost piece bars squares to the pawns: the search of the sections with rules
+  // of their own tests them
+  ExtraRules = GoalRule || CheckLimit || NoCheck || ForcedCapture || t.extinction || t.allCaptured ||
+               RoyalFree || t.lostPromotion;
   StartGiven = t.startGiven;
   DoubleStepRows = t.doubleStepRows;
   if (t.startGiven) std::memcpy(StartBoard, t.startBoard, sizeof StartBoard);
+  Pitch = PitchFor(BH);
   ShapeBoard();
   for (int q = 0; q < S; q++) {
     int role = SquareRole[q];
     if (t.zoneGiven) role = (role & ~(WhitePromotes | BlackPromotes)) | t.promotionSquare[q];
     if (t.doubleStep[0]) {
       role &= ~(WhiteDoubleStep | BlackDoubleStep);
-      if ((t.doubleStepRows >> (q >> 4)) & 1) role |= WhiteDoubleStep;
-      if ((t.doubleStepRows >> (8 + (q >> 4))) & 1) role |= BlackDoubleStep;
+      if ((t.doubleStepRows >> RowOf(q)) & 1) role |= WhiteDoubleStep;
+      if ((t.doubleStepRows >> (16 + RowOf(q))) & 1) role |= BlackDoubleStep;
+      // a double step from a rank ahead of the second (grand's third) can be taken en passant
+      // as one from the second; one from the back rank (horde's first) cannot
+      if (BH > Ranks) {
+        role &= ~(WhiteEnPassant | BlackEnPassant);
+        if ((role & WhiteDoubleStep) && RowOf(q) != BH - 1) role |= WhiteEnPassant;
+        if ((role & BlackDoubleStep) && RowOf(q) != 0) role |= BlackEnPassant;
+      }
     }
+    if (t.optionalGiven) role |= t.optionalSquare[q];
     SquareRole[q] = static_cast<unsigned char>(role);
   }
-  BoardShaped = BH != Ranks || t.zoneGiven || t.doubleStep[0];
+  BoardShaped = BH != Ranks || t.zoneGiven || t.doubleStep[0] || t.optionalGiven || t.lostPromotion;
+  OptionalPromotion = t.optionalGiven;
+  LostPromotion = t.lostPromotion;
+  PromotionTypes = t.promotions;
+  // the stock a lost piece is counted against: the start position's pieces of each type
+  std::memset(PromotionStock, 0, sizeof PromotionStock);
+  for (int q = 0; q < S; q++)
+    if (t.startGiven && t.startBoard[q])
+      PromotionStock[(t.startBoard[q] & BlackBit) ? 1 : 0][t.startBoard[q] & TypeMask]++;
+  for (int c = 0; c < BW && !t.startGiven; c++) {
+    PromotionStock[0][oo[c]]++;
+    PromotionStock[1][oo[16 + c]]++;
+  }
   Shuffled = t.shuffleType != 0;
   ShuffleType = t.shuffleType;
   for (int c = 0; c < 16; c++) {
@@ -174,7 +207,7 @@ void GiveTables(const Tables &t) {
     CastleToFiles = 1;
   }
   // where pawns promote off the last rank the interface cannot take the promotion for granted
-  NamePromotion = t.zoneGiven;
+  NamePromotion = t.zoneGiven || t.optionalGiven || t.lostPromotion;
   for (int k = 1; k <= t.typesRead; k++)
     for (int j = t.first[k] + 1; j < StepSlots && t.steps[j]; j++)
       if (t.rights[j] & (RightWhiteOnly | RightBlackOnly)) BoardShaped = 1;
@@ -266,10 +299,13 @@ FILE *OpenFile() {
   return f;
 }
 
-// Board size: 1 to 12 files, 5 to 8 ranks. False when refused.
+// Board size: 1 to 12 files, 5 to 10 ranks; a board of 10 ranks has at most 10 files (its rows
+// keep two cells beyond the last file within 128 squares). False when refused.
 bool ReadBoardSize(FILE *f, Tables &t) {
   int sized = std::fscanf(f, "%dx%d", &t.bw, &t.bh);
-  if (sized == 2 && t.bw >= 1 && t.bw <= MaxFiles && t.bh >= MinRanks && t.bh <= Ranks) return true;
+  if (sized == 2 && t.bw >= 1 && t.bh >= MinRanks && t.bh <= MaxRanks &&
+      t.bw <= std::min(MaxFiles, PitchFor(t.bh) - Guard))
+    return true;
   std::printf("telluser unsupported board size %dx%d\n", t.bw, t.bh);
   return false;
 }
@@ -348,7 +384,7 @@ bool TakeGoal(Tables &t, const char *value) {
     while (*c >= '0' && *c <= '9' && rank <= t.bh) rank = 10 * rank + (*c++ - '0');
     if (file < 0 || file >= t.bw || rank < 1 || rank > t.bh)
       return RuleRefused("goal", value, "not squares of the board");
-    t.goal[16 * (t.bh - rank) + file] = GoalWhite | GoalBlack;
+    t.goal[PitchFor(t.bh) * (t.bh - rank) + file] = GoalWhite | GoalBlack;
   }
   t.goalRule = 1;
   return true;
@@ -421,10 +457,12 @@ bool TakeRule(Tables &t, const char *key, const char *value) {
     if (!*value) return RuleRefused(key, value, "no piece named");
     std::snprintf(t.promotionText, sizeof t.promotionText, "%s", value);
   } else if (std::strcmp(key, "fen") == 0 || std::strcmp(key, "promotionzone") == 0 ||
-             std::strcmp(key, "doublestep") == 0) {
+             std::strcmp(key, "doublestep") == 0 || std::strcmp(key, "optionalzone") == 0) {
     if (!*value) return RuleRefused(key, value, "nothing given");
-    char *into = key[0] == 'f' ? t.fen : key[0] == 'p' ? t.zone : t.doubleStep;
+    char *into = key[0] == 'f' ? t.fen : key[0] == 'p' ? t.zone : key[0] == 'o' ? t.optional : t.doubleStep;
     std::snprintf(into, RuleTextSize, "%s", value);
+  } else if (std::strcmp(key, "lostpromotion") == 0) {
+    return TakeChoice(key, value, "yes", "no", t.lostPromotion);
   } else if (std::strcmp(key, "stalemate") == 0) {
     if (std::strcmp(value, "draw") == 0) t.stalemate = 0;
     else if (std::strcmp(value, "loss") == 0) t.stalemate = StalemateLost;
@@ -506,7 +544,7 @@ bool TakeShuffle(Tables &t) {
 // start position keeps its double step: the doublestep line "1,2", by default rank 2. A bit
 // per row of the board, for White's pawns (bit r) and Black's (bit 8 + r). False when refused.
 bool TakeDoubleSteps(Tables &t) {
-  t.doubleStepRows = (1 << (t.bh - 2)) | (1 << (8 + 1));
+  t.doubleStepRows = (1 << (t.bh - 2)) | (1 << (16 + 1));
   if (!t.doubleStep[0]) return true;
   if (!t.fen[0]) return RuleRefused("doublestep", t.doubleStep, "needs a start position (fen)");
   t.doubleStepRows = 0;
@@ -515,7 +553,7 @@ bool TakeDoubleSteps(Tables &t) {
     const long rank = std::strtol(c, &end, 10);
     if (end == c || rank < 1 || rank > t.bh || (*end && *end != ','))
       return RuleRefused("doublestep", t.doubleStep, "not ranks of the board, as 1,2");
-    t.doubleStepRows |= (1 << (t.bh - static_cast<int>(rank))) | (1 << (8 + static_cast<int>(rank) - 1));
+    t.doubleStepRows |= (1 << (t.bh - static_cast<int>(rank))) | (1 << (16 + static_cast<int>(rank) - 1));
     c = *end ? end + 1 : end;
   }
   return true;
@@ -551,10 +589,10 @@ bool TakeStart(Tables &t) {
       int code = colour + k;
       if (k <= BlackPawn) {
         k = colour == 0 ? WhitePawn : BlackPawn;
-        const int bit = colour == 0 ? row : 8 + row;
+        const int bit = colour == 0 ? row : 16 + row;
         code = colour + k + ((t.doubleStepRows >> bit) & 1 ? 0 : MovedBit);
       }
-      t.startBoard[16 * row + column] = static_cast<signed char>(code);
+      t.startBoard[PitchFor(t.bh) * row + column] = static_cast<signed char>(code);
       column += 1;
       p++;
     }
@@ -562,28 +600,30 @@ bool TakeStart(Tables &t) {
   }
   if (*p) return refuse("more ranks than the board");
   for (int c = 0; c < t.bw; c++) {
-    t.start[c] = t.startBoard[16 * (t.bh - 1) + c] & TypeMask;
+    t.start[c] = t.startBoard[PitchFor(t.bh) * (t.bh - 1) + c] & TypeMask;
     t.start[16 + c] = t.startBoard[c] & TypeMask;
   }
   t.startGiven = 1;
   return true;
 }
 
-// The promotion squares of White's pawns: ranks ("6", "8-10") and squares ("a5"), separated by
-// commas; Black's are the same squares seen from its side (the board turned half round).
-// False when refused.
-bool TakeZone(Tables &t) {
-  if (!t.zone[0]) return true;
-  const auto refuse = [&t]() {
-    return RuleRefused("promotionzone", t.zone, "not ranks or squares of the board, as 6 or 8-10 or a5,b8");
+// Squares of White's pawns: ranks ("6", "8-10") and squares ("a5"), separated by commas, into
+// `table` with whiteBit; Black's are the same squares seen from its side (the board turned half
+// round), with blackBit. False when refused.
+bool TakeSquares(const Tables &t, const char *key, const char *text, unsigned char *table, int whiteBit,
+                 int blackBit) {
+  const auto refuse = [key, text]() {
+    return RuleRefused(key, text, "not ranks or squares of the board, as 6 or 8-10 or a5,b8");
   };
-  std::memset(t.promotionSquare, 0, sizeof t.promotionSquare);
-  const auto mark = [&t](int file, int rank) {
+  std::memset(table, 0, S);
+  const int pitch = PitchFor(t.bh);
+  const auto mark = [&t, pitch, table, whiteBit, blackBit](int file, int rank) {
     const int row = t.bh - rank;
-    t.promotionSquare[16 * row + file] |= WhitePromotes;
-    t.promotionSquare[16 * (t.bh - 1 - row) + (t.bw - 1 - file)] |= BlackPromotes;
+    table[pitch * row + file] = static_cast<unsigned char>(table[pitch * row + file] | whiteBit);
+    const int turned = pitch * (t.bh - 1 - row) + (t.bw - 1 - file);
+    table[turned] = static_cast<unsigned char>(table[turned] | blackBit);
   };
-  for (const char *c = t.zone; *c;) {
+  for (const char *c = text; *c;) {
     char *end;
     int file = -1;
     if (*c >= 'a' && *c <= 'z') file = *c++ - 'a';
@@ -601,7 +641,83 @@ bool TakeZone(Tables &t) {
         if (file < 0 || f == file) mark(f, static_cast<int>(rank));
     c = *end ? end + 1 : end;
   }
+  return true;
+}
+
+// The promotion squares of a promotionzone line. False when refused.
+bool TakeZone(Tables &t) {
+  if (!t.zone[0]) return true;
+  if (!TakeSquares(t, "promotionzone", t.zone, t.promotionSquare, WhitePromotes, BlackPromotes)) return false;
   t.zoneGiven = 1;
+  return true;
+}
+
+// The squares of an optionalzone line, where a pawn that reaches them may also stay a pawn:
+// squares on which it promotes (of the promotionzone line, or the last rank). False when refused.
+bool TakeOptional(Tables &t) {
+  if (!t.optional[0]) return true;
+  if (!TakeSquares(t, "optionalzone", t.optional, t.optionalSquare, WhiteMayStay, BlackMayStay)) return false;
+  const int pitch = PitchFor(t.bh);
+  for (int row = 0; row < t.bh; row++)
+    for (int c = 0; c < t.bw; c++) {
+      const int q = pitch * row + c;
+      const bool promotes = t.zoneGiven ? (t.promotionSquare[q] & WhitePromotes) != 0 : row == 0;
+      if ((t.optionalSquare[q] & WhiteMayStay) && !promotes)
+        return RuleRefused("optionalzone", t.optional, "names squares where a pawn does not promote");
+    }
+  t.optionalGiven = 1;
+  return true;
+}
+
+// A board of more than 8 ranks has rows of Pitch cells: the steps of the description, written
+// for rows of 16, are taken over to it (a lame step's path and a step that changes along its
+// ray as well). A step must not cross more files than the cells beyond the last file, and
+// castling, cylinder pieces and a shuffled start are not played on such a board. False when
+// refused.
+bool TakeTallSteps(Tables &t) {
+  const int pitch = PitchFor(t.bh);
+  std::memcpy(t.rowSteps, t.steps, sizeof t.rowSteps);
+  std::memcpy(t.rowRights, t.rights, sizeof t.rowRights);
+  if (pitch == 16) return true;
+  char size[16];
+  std::snprintf(size, sizeof size, "%dx%d", t.bw, t.bh);
+  if (t.shuffleType) return RuleRefused("shuffle", t.shuffle, "not on a board of more than 8 ranks");
+  const auto take = [pitch](int step, int &files) {
+    const int dc = ((step + 8) & 15) - 8;
+    files = dc < 0 ? -dc : dc;
+    return dc + pitch * ((step - dc) / 16);
+  };
+  for (int k = 1; k <= t.typesRead; k++)
+    for (int j = t.first[k] + 1; j < StepSlots && t.steps[j]; j++) {
+      const int g = t.rights[j];
+      if (g & RightCylinder) {
+        std::printf("telluser board %s: a cylinder piece is not played on more than 8 ranks\n", size);
+        return false;
+      }
+      if (k > BlackPawn && (g & 15) == 4) {
+        std::printf("telluser board %s: castling is not played on more than 8 ranks\n", size);
+        return false;
+      }
+      int files = 0, more = 0;
+      const int step = t.steps[j];
+      t.steps[j] = take(step, files);
+      if (g & RightLame) {
+        const int path = static_cast<signed char>((g >> StepChangeShift) & 255);
+        const int moved = take(path, more) & 255;
+        t.rights[j] = (g & ~(255 << StepChangeShift)) | (moved << StepChangeShift);
+      } else if (!(g & RightFixed)) {
+        // the step alternates between two vectors along its ray
+        const int other = step ^ (g >> StepChangeShift);
+        const int changed = t.steps[j] ^ take(other, more);
+        t.rights[j] = static_cast<int>((static_cast<unsigned>(g) & 4095u) |
+                                       (static_cast<unsigned>(changed) << StepChangeShift));
+      }
+      if (std::max(files, more) > pitch - t.bw) {
+        std::printf("telluser board %s: step %d crosses %d files, more than %d on a board of %d ranks\n",
+                    size, step, std::max(files, more), pitch - t.bw, t.bh);
+        return false;
+      }
+    }
   return true;
 }
 
@@ -627,14 +743,14 @@ int ReadPieceOrRule(FILE *f, Tables &t, char &letter, int &value) {
     key[n++] = static_cast<char>(c);
   }
   bool known = false;
-  for (const char *rule :
-       {"promotion", "stalemate", "bareking", "castling", "goal", "goalanswer", "checks", "check", "capture",
-        "extinction", "extinctioncount", "allcaptured", "shuffle", "fen", "promotionzone", "doublestep"})
+  for (const char *rule : {"promotion", "stalemate", "bareking", "castling", "goal", "goalanswer", "checks",
+                           "check", "capture", "extinction", "extinctioncount", "allcaptured", "shuffle",
+                           "fen", "promotionzone", "doublestep", "optionalzone", "lostpromotion"})
     known = known || std::strcmp(key, rule) == 0;
   if (!known) return 0;
   // the value: 31 characters, or for the board's shape lines 127
   const bool shape = std::strcmp(key, "fen") == 0 || std::strcmp(key, "doublestep") == 0 ||
-                     std::strcmp(key, "promotionzone") == 0;
+                     std::strcmp(key, "promotionzone") == 0 || std::strcmp(key, "optionalzone") == 0;
   char text[RuleTextSize] = "";
   const int c = std::getc(f);
   if (c != EOF && !std::isspace(c)) {
@@ -673,14 +789,15 @@ bool ReadPieces(FILE *f, Tables &t) {
   }
   t.typesRead = k;
   return TakePromotions(t) && TakeExtinction(t) && TakeShuffle(t) && TakeDoubleSteps(t) && TakeStart(t) &&
-         TakeZone(t);
+         TakeZone(t) && TakeOptional(t) && TakeTallSteps(t);
 }
 
 }  // namespace
 
+int RowSteps[StepSlots], RowRights[StepSlots];
 bool SectionLoaded = false;
 bool NamePromotion = false;
-int DoubleStepRows = (1 << 6) | (1 << (8 + 1));
+int DoubleStepRows = (1 << 6) | (1 << (16 + 1));
 int PromotionChoices = ~((1 << KingType) - 1);
 
 int LoadGame(const char *name) {

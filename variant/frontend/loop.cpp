@@ -18,10 +18,10 @@ bool Running = true;
 
 namespace {
 
-char FileChar(int sq) { return static_cast<char>('a' + (sq & 15)); }
-char RankChar(int sq) { return static_cast<char>('0' + BH - (sq >> 4)); }
+char FileChar(int sq) { return static_cast<char>('a' + ColumnOf(sq & 127)); }
+char RankChar(int sq) { return RankCharOfRow(RowOf(sq & 127)); }
 bool IsFile(unsigned char c) { return c >= 'a' && c <= 'a' + BW - 1; }
-bool IsRank(unsigned char c) { return c >= '1' && c <= '0' + BH; }
+bool IsRank(unsigned char c) { return RowOfRankChar(c) >= 0; }
 
 void EngineMove() {
   if (GamePtr >= HistorySize) {
@@ -37,7 +37,7 @@ void EngineMove() {
   N = 0;
   signed char pawnBefore[BoardSquares];  // the board before the move: was the moving piece a pawn
   std::memcpy(pawnBefore, b, sizeof pawnBefore);
-  if (ThinkAndPlayChosen() != I) {
+  if (ThinkAndPlayForSection() != I) {
     // no move played: mated or stalemated, or the search found nothing it would play
     if (PrintResult(Side) == 0) std::printf("resign { refuses own move }\n");
     EngineSide = -1;
@@ -127,6 +127,10 @@ void UserMove() {
   // a promotion letter may only name a piece that the variant lets a pawn become; without a
   // letter the pawn becomes the piece of type 7, as in the engine's own promotions
   if (named && Promotes() && !(promoted > 0 && ((PromotionChoices >> promoted) & 1))) {
+    std::printf("Illegal move:%s\n", line);
+    return;
+  }
+  if ((LostPromotion || OptionalPromotion) && Promotes() && !PromotionRequest(named, promoted)) {
     std::printf("Illegal move:%s\n", line);
     return;
   }
@@ -235,6 +239,28 @@ const Command Commands[] = {
 };
 
 }  // namespace
+
+// A promotion in a section where the pawn may stay a pawn or become only a piece its side has
+// lost: sets PromPiece for the piece named (none named: the pawn stays where it may, else it
+// becomes what the engine's own promotion would make). False when the piece cannot be had.
+bool PromotionRequest(bool named, int promoted) {
+  const int pawn = Side ? BlackPawn : WhitePawn;
+  const bool mayStay = SquareRole[L & 127] & (Side ? BlackMayStay : WhiteMayStay);
+  const int lost = LostPromotion ? LostPromotionType(Side) : PromoType;
+  if (!named) {
+    PromPiece = lost ? PromPieceFor(Side, mayStay ? pawn : lost) : 0;
+    return true;
+  }
+  if (lost == 0) return false;  // nothing to become
+  if (LostPromotion) {
+    int count = 0;
+    for (int q = 0; q < S; q++)
+      if (b[q] && (b[q] & (TypeMask | BlackBit)) == Side + promoted) count++;
+    if (count >= PromotionStock[Side ? 1 : 0][promoted]) return false;
+  }
+  PromPiece = PromPieceFor(Side, promoted);
+  return true;
+}
 
 // After a move D has played: record it with its promotion choice, flip the side to move and
 // store the snapshot.

@@ -41,7 +41,7 @@ int KingHome(int e) {
 void PlacePiece(const char *text, int e) {
   int t = piecetype[static_cast<unsigned char>(text[0]) & LetterMask];
   int file = text[1], rank = text[2];
-  if (t == 0 || file < 'a' || file > 'a' + BW - 1 || rank < '1' || rank > '0' + BH) return;
+  if (t == 0 || file < 'a' || file > 'a' + BW - 1 || RowOfRankChar(rank) < 0) return;
   int sq = TypedSquare(file, rank);
   const int backRow = e == 0 ? WhiteBackRowOf() : BlackBackRow;
   int code;

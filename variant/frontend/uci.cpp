@@ -123,9 +123,29 @@ bool Interrupt() {
 }
 
 // ---- squares and moves in UCI's coordinates ----
-void SquareText(int sq, char *out) {
-  out[0] = static_cast<char>('a' + (sq & 15));
-  out[1] = static_cast<char>('0' + BH - (sq >> 4));
+// A square as UCI names it: the file letter and the rank number from 1 (10 on a board of ten
+// ranks). Answers the characters written.
+int SquareText(int sq, char *out) {
+  out[0] = static_cast<char>('a' + ColumnOf(sq));
+  const int rank = BH - RowOf(sq);
+  if (rank < 10) {
+    out[1] = static_cast<char>('0' + rank);
+    return 2;
+  }
+  out[1] = static_cast<char>('0' + rank / 10);
+  out[2] = static_cast<char>('0' + rank % 10);
+  return 3;
+}
+
+// The square of UCI's text at text[i] (a file letter and a rank number), i moved past it; -1
+// when it is no square of this board.
+int TextSquare(const unsigned char *text, size_t &i) {
+  const int file = text[i];
+  if (file < 'a' || file > 'a' + BW - 1) return -1;
+  int rank = 0, digits = 0;
+  for (i++; text[i] >= '0' && text[i] <= '9' && digits < 2; i++, digits++) rank = 10 * rank + (text[i] - '0');
+  if (digits == 0 || rank < 1 || rank > BH) return -1;
+  return SquareAt(BH - rank, file - 'a');
 }
 
 // The thinking line of a completed iteration as an info line; the design keeps one best move,
@@ -133,12 +153,15 @@ void SquareText(int sq, char *out) {
 void InfoLine(int depth, int score, int centiseconds, int nodes, int from, int to) {
   const long long ms = static_cast<long long>(centiseconds) * 10;
   char move[MoveTextSize] = {};
-  SquareText(from & 127, move);
-  SquareText(to & 127, move + 2);
-  // the root's position is on the board: a pawn that reaches its last row becomes type 7
+  int length = SquareText(from & 127, move);
+  length += SquareText(to & 127, move + length);
+  // the root's position is on the board: a pawn that reaches its last row becomes type 7 (in a
+  // section of lost-piece promotion the best piece lost, if any)
   const int mover = b[from & 127];
-  if (mover != 0 && (mover & TypeMask) <= BlackPawn && PromotesOn(mover & TypeMask, to & 127))
-    move[4] = static_cast<char>(std::tolower('@' + piecename[PromoType]));
+  if (mover != 0 && (mover & TypeMask) <= BlackPawn && PromotesOn(mover & TypeMask, to & 127)) {
+    const int type = LostPromotion ? LostPromotionType(mover & BlackBit) : PromoType;
+    if (type) move[length] = static_cast<char>(std::tolower('@' + piecename[type]));
+  }
   if (depth < 1) return;  // the capture-ordering and quiescence passes
   std::printf("info depth %d ", depth);
   // a mate n moves ahead scores I - n, one n moves away from being mated n - I
@@ -204,23 +227,25 @@ bool SetStart(const char *start) {
 // Reads a move in coordinates, with an optional promotion letter, into K, L and PromPiece
 // as the XBoard loop reads a user's move. False when it is no move on this board.
 bool ReadMove(const char *text) {
-  const auto isFile = [](int c) { return c >= 'a' && c <= 'a' + BW - 1; };
-  const auto isRank = [](int c) { return c >= '1' && c <= '0' + BH; };
   const unsigned char *m = reinterpret_cast<const unsigned char *>(text);
   const size_t length = std::strlen(text);
-  if (length < 4 || length > 5 || !isFile(m[0]) || !isRank(m[1]) || !isFile(m[2]) || !isRank(m[3]))
-    return false;
-  int letter = length == 5 ? m[4] : piecename[PromoType];
+  size_t i = 0;
+  const int from = TextSquare(m, i);
+  const int to = from < 0 ? -1 : TextSquare(m, i);
+  if (to < 0 || length > i + 1) return false;
+  const bool named = length == i + 1;
+  int letter = named ? m[i] : piecename[PromoType];
   const int type = std::isalpha(letter) ? piecetype[letter & LetterMask] : 0;
   PromPiece = PromoType - piecetype[letter & LetterMask];
   if (PromPiece == PromoType) PromPiece = 0;
-  K = TypedSquare(m[0], m[1]);
-  L = static_cast<signed char>(TypedSquare(m[2], m[3]));
+  K = from;
+  L = static_cast<signed char>(to);
   // as in the XBoard loop: a promotion letter may only name a piece that the variant lets a
   // pawn become (without a letter the pawn becomes the piece of type 7)
   const int mover = b[K & 127] & TypeMask;
   const bool promotes = b[K & 127] != 0 && mover <= BlackPawn && PromotesOn(mover, L & 127);
-  if (length == 5 && promotes && !(type > 0 && ((PromotionChoices >> type) & 1))) return false;
+  if (named && promotes && !(type > 0 && ((PromotionChoices >> type) & 1))) return false;
+  if ((LostPromotion || OptionalPromotion) && promotes && !PromotionRequest(named, type)) return false;
   return true;
 }
 
@@ -474,14 +499,14 @@ void GoCommand(const char *text) {
   std::memcpy(before, b, BoardSquares);
   char best[MoveTextSize] = "0000";
   Post = 1;
-  const int played = GamePtr < HistorySize ? ThinkAndPlayChosen() : 0;
+  const int played = GamePtr < HistorySize ? ThinkAndPlayForSection() : 0;
   Post = 0;
   if (played == I) {
-    SquareText(K, best);
-    SquareText(L, best + 2);
+    const int length = SquareText(K, best);
+    const int end = length + SquareText(L, best + length);
     const int mover = before[K] & TypeMask, now = b[L] & TypeMask;
     if (mover <= BlackPawn && now > BlackPawn)  // a promotion names its piece
-      best[4] = static_cast<char>(std::tolower('@' + piecename[now]));
+      best[end] = static_cast<char>(std::tolower('@' + piecename[now]));
     Moves[MoveCount++] = K * 256 + L;
     MovePlayed();
     GameEnd(Side);

@@ -87,7 +87,7 @@ std::vector<std::string> Referee::Legal(const std::string &moves, const std::str
   while (ReadLine(line)) {
     if (line.rfind("Nodes searched", 0) == 0) break;
     size_t colon = line.find(':');
-    if (colon != std::string::npos && colon >= 4 && colon <= 5 && line.find(' ') == colon + 1)
+    if (colon != std::string::npos && colon >= 4 && colon <= 7 && line.find(' ') == colon + 1)
       out.push_back(line.substr(0, colon));
   }
   std::sort(out.begin(), out.end());

@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -23,6 +24,7 @@ void LoadDescription(const std::string &text) {
   std::string item;
   in >> item;
   std::sscanf(item.c_str(), "%dx%d", &BW, &BH);
+  Pitch = PitchFor(BH);
   for (int c = 0; c < BW; c++) in >> oo[c];
   for (int c = 0; c < BW; c++) in >> oo[16 + c];
   std::memset(piecetype, 0, sizeof piecetype);
@@ -74,10 +76,10 @@ void NewGame() {
   tlim = 1000000;
 }
 
-int Square(const std::string &s) { return (s[0] - 'a') + 16 * (BH - (s[1] - '0')); }
+int Square(const std::string &s) { return (s[0] - 'a') + Pitch * (BH - std::atoi(s.c_str() + 1)); }
 
 std::string SquareName(int sq) {
-  return std::string{static_cast<char>('a' + (sq & 15)), static_cast<char>('0' + BH - (sq >> 4))};
+  return static_cast<char>('a' + ColumnOf(sq)) + std::to_string(BH - RowOf(sq));
 }
 
 std::string MoveName(int from, int to) { return SquareName(from) + SquareName(to); }
@@ -211,9 +213,41 @@ bool Play(int from, int to, int promPiece) {
 }
 
 bool Play(const std::string &move) {
+  // from and to square: a file letter and a rank number each, then the promotion letter
+  size_t split = 1;
+  while (split < move.size() && std::isdigit(static_cast<unsigned char>(move[split]))) split++;
+  size_t end = split + 1;
+  while (end < move.size() && std::isdigit(static_cast<unsigned char>(move[end]))) end++;
+  const int from = Square(move.substr(0, split)), to = Square(move.substr(split, end - split));
   int prom = 0;
-  if (move.size() > 4) prom = PromoType - piecetype[move[4] & 31];
-  return Play(Square(move.substr(0, 2)), Square(move.substr(2, 2)), prom);
+  if (LostPromotion || OptionalPromotion) {
+    const int pawn = Side ? BlackPawn : WhitePawn;
+    const bool promotes = (b[from] & TypeMask) == pawn && b[from] && PromotesOn(pawn, to);
+    if (end < move.size()) prom = PromPieceFor(Side, piecetype[move[end] & 31]);
+    else if (promotes) prom = PromPieceFor(Side, pawn);
+  } else if (end < move.size()) {
+    prom = PromoType - piecetype[move[end] & 31];
+  }
+  return Play(from, to, prom);
+}
+
+std::vector<std::string> PromotionSuffixes(int to, const std::string &promoLetters) {
+  std::vector<std::string> out;
+  if (!(LostPromotion || OptionalPromotion)) {
+    for (char letter : promoLetters) out.push_back(std::string(1, letter));
+    return out;
+  }
+  const int pawn = Side ? BlackPawn : WhitePawn;
+  if (SquareRole[to] & (Side ? BlackMayStay : WhiteMayStay)) out.push_back("");
+  int count[MaxTypes] = {};
+  for (int q = 0; q < S; q++)
+    if (b[q] && (b[q] & BlackBit) == Side) count[b[q] & TypeMask]++;
+  for (char letter : promoLetters) {
+    const int t = piecetype[letter & 31];
+    if (!LostPromotion || count[t] < PromotionStock[Side ? 1 : 0][t]) out.push_back(std::string(1, letter));
+  }
+  (void)pawn;
+  return out;
 }
 
 namespace {
@@ -250,9 +284,9 @@ void ForEachLegal(const std::string &promoLetters, F &&f) {
     }
     Restore(before);
     R = 0;
-    for (char letter : promoLetters) {
-      if (!Play(from, to, PromoType - piecetype[letter & 31])) std::abort();
-      f(MoveName(from, to) + letter);
+    for (const std::string &suffix : PromotionSuffixes(to, promoLetters)) {
+      if (!Play(MoveName(from, to) + suffix)) std::abort();
+      f(MoveName(from, to) + suffix);
       Restore(before);
       R = 0;
     }
@@ -314,7 +348,7 @@ uint64_t Perft(int depth, const std::string &promoLetters) {
     for (const Move &m : PseudoMoves()) {
       if (!seen.insert({m.from, m.to}).second || !LegalByReply(m)) continue;
       bool promotion = m.p <= BlackPawn && PawnGain(m) > 64;
-      total += promotion ? promoLetters.size() : 1;
+      total += promotion ? PromotionSuffixes(m.to, promoLetters).size() : 1;
     }
     return total;
   }
@@ -330,7 +364,8 @@ std::vector<std::string> ReplyLegalMoves(const std::string &promoLetters) {
   for (const Move &m : PseudoMoves()) {
     if (!seen.insert({m.from, m.to}).second || !LegalByReply(m)) continue;
     if (m.p <= BlackPawn && PawnGain(m) > 64) {
-      for (char letter : promoLetters) out.push_back(MoveName(m.from, m.to) + letter);
+      for (const std::string &suffix : PromotionSuffixes(m.to, promoLetters))
+        out.push_back(MoveName(m.from, m.to) + suffix);
     } else {
       out.push_back(MoveName(m.from, m.to));
     }

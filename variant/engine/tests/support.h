@@ -54,7 +54,10 @@ void Restore(const State &s);
 
 // Ask D to play from-to as the driver does (the user-move call); on success flip Side.
 bool Play(int from, int to, int promPiece = 0);
-bool Play(const std::string &move);  // "e2e4", "e7e8n"
+bool Play(const std::string &move);  // "e2e4", "e7e8n", "e9e10q"
+// The promotion letters a pawn of the side to move may take on square `to` ("" for staying a
+// pawn where the section allows it), of promoLetters.
+std::vector<std::string> PromotionSuffixes(int to, const std::string &promoLetters);
 
 // Legal moves of the side to move by the engine's judgement, in the referee's notation
 // (promotions once per promotion letter given), sorted.

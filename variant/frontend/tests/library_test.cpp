@@ -103,6 +103,9 @@ const Variant Library[] = {
     // a shuffled start (drawn at the variant command; the description's array here)
     {"fischerandom", FairyBuiltIn, "fischerandom", "qrbn", "RNBQKBNR", "RNBQKBNR", 20},
     {"caparandom", FairyBuiltIn, "caparandom", "qrbnac", "RNABQKBCNR", "RNABQKBCNR", 28},
+    // ten ranks: promotion on ranks 8 to 10, optional on 8 and 9, only to a piece lost
+    {"grand", FairyBuiltIn, "grand", "qrbnac",
+     "r8r/1nbqkcabn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKCABN1/R8R", nullptr, 65},
 };
 
 // The sections without a royal piece: the king is an ordinary piece there.
@@ -180,16 +183,21 @@ class LibrarySection : public testing::TestWithParam<Variant> {};
 void ExpectPlacement(const Variant &v) {
   std::vector<std::string> rows(1);
   for (const char *c = v.white; *c; c++) {
-    if (*c == '/') rows.emplace_back();
-    else if (std::isdigit(static_cast<unsigned char>(*c)))
-      rows.back() += std::string(static_cast<size_t>(*c - '0'), '.');
-    else rows.back() += *c;
+    if (*c == '/') {
+      rows.emplace_back();
+    } else if (std::isdigit(static_cast<unsigned char>(*c))) {
+      int run = *c - '0';
+      while (std::isdigit(static_cast<unsigned char>(c[1]))) run = 10 * run + (*++c - '0');
+      rows.back() += std::string(static_cast<size_t>(run), '.');
+    } else {
+      rows.back() += *c;
+    }
   }
   ASSERT_EQ(BH, static_cast<int>(rows.size())) << v.name;
   ASSERT_EQ(BW, static_cast<int>(rows[0].size())) << v.name;
   for (int r = 0; r < BH; r++)
     for (int c = 0; c < BW; c++) {
-      const int code = b[16 * r + c];
+      const int code = b[SquareAt(r, c)];
       const char seen = code == 0     ? '.'
                         : (code & 16) ? static_cast<char>(std::tolower(Letter(code)))
                                       : Letter(code);
@@ -839,6 +847,43 @@ TEST_P(LibraryShuffle, AgreesWithFairyStockfish) {
   EXPECT_GE(castlings, 3);
 }
 INSTANTIATE_TEST_SUITE_P(Shuffled, LibraryShuffle, testing::Values("fischerandom", "caparandom"));
+
+// Grand's promotions: optional on ranks 8 and 9, compulsory on 10, only to a piece the side
+// has lost. With nothing lost a pawn stays a pawn on ranks 8 and 9 and cannot step onto rank 10;
+// with pieces lost it may become one of them (and stay, short of rank 10). Black's pawns have
+// lost pieces to become in every position, some by capturing on rank 2. Legal moves and perft
+// against fairy-stockfish, and along random games from each position the legal moves at every
+// ply, as pieces come back and are lost again.
+TEST(LibraryGrand, PromotesToLostPiecesOnly) {
+  vt::Referee ref("grand", "");
+  REFEREE_OR_SKIP(ref);
+  Load(Section("grand"));
+  const char *const positions[] = {
+      "r3k4r/2P7/3P6/4P5/10/10/6p3/7p2/1NBQKCABN1/R8R w - - 0 1",
+      "r3k4r/2P7/3P6/4P5/10/10/6p3/7p2/1NBQKCABN1/R8R b - - 0 1",
+      "r3k4r/2P7/3P6/4P5/10/10/6p3/7p2/1NB1KCABN1/R9 w - - 0 1",
+      "r3k4r/2P1P5/3P6/4P5/10/10/6p3/7p2/1N2KC1BN1/R9 w - - 0 1",
+  };
+  for (const char *fen : positions) {
+    vt::NewGame();
+    ASSERT_EQ(SetBoardFromFen((std::string(" ") + fen).c_str()), 1) << fen;
+    ASSERT_EQ(vt::LegalMoves("qrbnac"), ref.Legal("", fen)) << fen;
+    ASSERT_EQ(vt::Perft(2, "qrbnac"), ref.Perft("", 2, fen)) << fen;
+    std::mt19937 rng(7);
+    std::string moves;
+    for (int ply = 0; ply < (Sanitized() ? 6 : 16); ply++) {
+      const std::vector<std::string> expected = ref.Legal(moves, fen);
+      if (expected.empty()) break;
+      ASSERT_EQ(vt::LegalMoves("qrbnac"), expected) << fen << " moves " << moves;
+      // promotions first, so that pieces come back on the board
+      std::string m = expected[rng() % expected.size()];
+      for (const std::string &e : expected)
+        if (std::isalpha(static_cast<unsigned char>(e.back())) && rng() % 2) m = e;
+      ASSERT_TRUE(vt::Play(m)) << fen << " " << m << " after " << moves;
+      moves += (moves.empty() ? "" : " ") + m;
+    }
+  }
+}
 
 std::vector<Variant> Judged(Judge a, Judge b) {
   std::vector<Variant> out;

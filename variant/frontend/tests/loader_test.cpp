@@ -84,6 +84,42 @@ class Loader : public testing::Test {
   }
 };
 
+// A board of 9 or 10 ranks: rows of 14 or 12 cells, the step lines (written for rows of 16)
+// taken over to them, two cells beyond the last file off the board. A description such a
+// board cannot play is refused whole, and the variant loaded before stays.
+TEST_F(Loader, TallBoards) {
+  const std::string pieces =
+      "P:100\n-16,6\n-15,5\n-17,5\nP:100\n16,6\n15,5\n17,5\nK:-1\n1,7\n-1,7\n16,7\n-16,7\n"
+      "n:300\n14,7\n-14,7\n18,7\n-18,7\n31,7\n-31,7\n33,7\n-33,7\nb:300\n15,3\nR:500\n1,3\nQ:950\n1,3\n";
+  const std::string back = "6 4 5 7 3 0 5 4 6 0\n6 4 5 7 3 0 5 4 6 0\n";
+  std::string castling = Orthodox;
+  castling.replace(0, 3, "8x10");
+  Write("vrnx.ini", Version + Orthodox + "Game: grandish\n10x10\n" + back + pieces + "Game: nine\n12x9\n" +
+                        back + pieces + "Game: castling\n" + castling + "Game: camel\n10x10\n" + back +
+                        pieces + "35,7\nGame: shuffled\n10x10\n" + back + "shuffle=b\n" + pieces);
+  EXPECT_EQ(Load("grandish"), "");
+  EXPECT_EQ(BH, 10);
+  EXPECT_EQ(Pitch, 12);
+  EXPECT_EQ(BoardShaped, 1);
+  EXPECT_EQ(o[od[WhitePawn] + 1], -12) << "one rank up";
+  EXPECT_EQ(o[od[4] + 5], 23) << "the knight's leap two ranks down and a file left";
+  EXPECT_EQ(OffSquare[10], 1) << "the cell beyond file j";
+  EXPECT_EQ(OffSquare[9 * 12 + 9], 0) << "j1";
+  EXPECT_EQ(OffSquare[10 * 12], 1) << "below rank 1";
+  EXPECT_EQ(RowSteps[od[4] + 5], 31) << "the steps as the lines give them, for the interface";
+  EXPECT_EQ(Load("nine"), "");
+  EXPECT_EQ(Pitch, 14);
+  EXPECT_EQ(BW, 12);
+  for (const auto &[name, message] : std::vector<std::pair<const char *, const char *>>{
+           {"castling", "telluser board 8x10: castling is not played on more than 8 ranks\n"},
+           {"camel", "telluser board 10x10: step 35 crosses 3 files, more than 2 on a board of 10 ranks\n"},
+           {"shuffled", "telluser shuffle=b: not on a board of more than 8 ranks\n"}}) {
+    EXPECT_EQ(Load(name), message) << name;
+    EXPECT_EQ(BW, 12) << name << ": the variant loaded before stays";
+    EXPECT_EQ(Pitch, 14) << name;
+  }
+}
+
 // A board of 5 to 8 ranks: the back ranks stand on its top and bottom rank, the rows below it
 // are no squares, and its pawns promote on its last rank. A start position given square by
 // square keeps its gaps, and its pawns keep the double step on the ranks the section names.
@@ -340,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableCase{"blank first line", "\n" + Version + Orthodox},
                     UnusableCase{"section right after the version", Version + "Game: normal\n" + Orthodox},
                     UnusableCase{"too wide", Version + "14x8\n"},
-                    UnusableCase{"not 8 high", Version + "8x10\n"},
+                    UnusableCase{"higher than 10", Version + "8x11\n"},
+                    UnusableCase{"ten ranks of 11 files", Version + "11x10\n"},
                     UnusableCase{"lower than 5", Version + "8x4\n"},
                     UnusableCase{"no width", Version + "0x8\n"},
                     UnusableCase{"too many types", Version + Types(16)},
@@ -441,6 +478,15 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"fen_fits", "fen=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n", ""},
         RuleCase{"fen_gaps_fit", "fen=4k3/8/8/8/8/8/8/R3K2R doublestep=1,2\n", ""},
         RuleCase{"zone_fits", "promotionzone=6-8\n", ""},
+        RuleCase{"optional_fits", "promotionzone=6-8 optionalzone=6-7\n", ""},
+        RuleCase{"optional_last_rank_fits", "optionalzone=8\n", ""},
+        RuleCase{"optional_outside_zone", "optionalzone=7\n",
+                 "telluser optionalzone=7: names squares where a pawn does not promote\n"},
+        RuleCase{"optional_off_board", "optionalzone=9\n",
+                 "telluser optionalzone=9: not ranks or squares of the board, as 6 or 8-10 or a5,b8\n"},
+        RuleCase{"lostpromotion_fits", "lostpromotion=yes\n", ""},
+        RuleCase{"lostpromotion_other", "lostpromotion=maybe\n",
+                 "telluser lostpromotion=maybe: not yes or no\n"},
         RuleCase{"zone_squares_fit", "promotionzone=a5,b8,8\n", ""},
         RuleCase{"fen_too_few_ranks", "fen=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP\n",
                  "telluser fen=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP: not as many ranks as the board\n"},

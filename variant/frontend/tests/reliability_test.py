@@ -306,9 +306,9 @@ def ini_cuts():
                 answer = [l for l in s.ask("force", "go", "force", timeout=30) if not l[:1].isdigit()]
                 assert all(l.startswith(("move ", "resign", "1-0", "0-1", "1/2-1/2", "telluser")) for l in answer), \
                     "section %s cut after line %d: engine said %r" % (section, cut, answer)
-            # the board print: the ranks of whichever section is loaded now (5 to 8)
+            # the board print: the ranks of whichever section is loaded now (5 to 10)
             ranks = len(s.ask("p"))
-            expect(5 <= ranks <= 8, True, "board print of %d ranks after cut %d" % (ranks, cut))
+            expect(5 <= ranks <= 10, True, "board print of %d ranks after cut %d" % (ranks, cut))
             tried += 1
         expect(s.close(), 0, "exit status")
     print("cut files: %d tried" % tried)
