@@ -142,7 +142,7 @@ inline bool PromotionBarred(int side, int y, int v) {
 
 // Whether a pawn of type p on square x reaches y by one of its quiet-only steps: such a move
 // onto the skip square of a double step (a berolina pawn's diagonal move) is no e.p. capture.
-inline bool QuietPawnStep(int p, int x, int y) {
+[[gnu::cold, gnu::noinline]] inline bool QuietPawnStep(int p, int x, int y) {
   for (int j = od[p] + 1; o[j]; j++)
     if ((of[j] & (RightCapture | RightQuiet)) == RightQuiet && ((x + o[j]) & movegen::ByteMask) == y)
       return true;
@@ -201,7 +201,7 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           if (OffBoardOf<Shaped>(y)) continue;
           if (castleTest && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           int t = y;
-          if (p <= BlackPawn && y == epSquare && !QuietPawnStep(p, x, y)) t = lastTo & 127;
+          if (p <= BlackPawn && y == epSquare && (!Shaped || !QuietPawnStep(p, x, y))) t = lastTo & 127;
           const int v = b[t];
           if (v && (v & BlackBit) == side) continue;
           const Move m{x, y, t, v, u, p, o[j], S, S, S, true};
@@ -237,9 +237,11 @@ inline void ScanMovesOf(int side, int epSquare, int lastTo, int scanStart, bool 
           // A capture-capable ray reaching the castled king's squares refutes the castling.
           if (castleTest && (g & RightCapture) && CastleReached(y, epSquare, lastTo)) visitor.CastleAttack();
           // A pawn's capture onto the skip square of a double step takes the pawn beside it;
-          // a quiet step there (a berolina pawn's diagonal move) takes nothing.
+          // a quiet step there (a berolina pawn's diagonal move) takes nothing. Only pawns
+          // with quiet steps to the side reach that square without capturing, and their
+          // sections play on the shaped board's loop (the loader sees to it).
           int t = y;
-          if (p <= BlackPawn && y == epSquare && (g & RightCapture)) t = lastTo & 127;
+          if (p <= BlackPawn && y == epSquare && (!Shaped || (g & RightCapture))) t = lastTo & 127;
           int v = b[t];
           if constexpr (Shaped) {
             // a square a pawn may not move onto ends its ray (it is a promotion square, and no

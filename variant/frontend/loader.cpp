@@ -211,6 +211,13 @@ void GiveTables(const Tables &t) {
   for (int k = 1; k <= t.typesRead; k++)
     for (int j = t.first[k] + 1; j < StepSlots && t.steps[j]; j++)
       if (t.rights[j] & (RightWhiteOnly | RightBlackOnly)) BoardShaped = 1;
+  // a pawn with a quiet step to the side (berolina's) reaches the skip square of a double step
+  // without capturing: the shaped board's loop tells such a step from an e.p. capture
+  for (int k = WhitePawn; k <= BlackPawn && k <= t.typesRead; k++)
+    for (int j = t.first[k] + 1; j < StepSlots && t.steps[j]; j++) {
+      const int column = ((t.steps[j] + 8) & 15) - 8;  // the step's change of file (rows of 16)
+      if ((t.rights[j] & (RightCapture | RightQuiet)) == RightQuiet && column != 0) BoardShaped = 1;
+    }
 }
 
 // Skips the rest of the current line, its line end included; false at the end of the file.
