@@ -8,11 +8,10 @@
   tests/referee/sections.txt, and racingkings (no move may give check) is judged by D: the
   tool's short sample of the two shows no difference.
 """
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
 import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -25,10 +24,11 @@ BLOCKED = ("d2d4 f7f6 c1g5 h7h5 e2e3 e7e6 c2c3 d7d6 g2g3 f6f5 d1h5 g7g6 b1f3 e6e
 
 
 def load_tool():
-    loader = importlib.machinery.SourceFileLoader("referee_tool", TOOL)
-    spec = importlib.util.spec_from_loader("referee_tool", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # the tool is a script without a .py name: its source runs in a module of its own
+    module = types.ModuleType("referee_tool")
+    module.__file__ = TOOL
+    with open(TOOL, encoding="utf-8") as f:
+        exec(compile(f.read(), TOOL, "exec"), module.__dict__)
     return module
 
 
